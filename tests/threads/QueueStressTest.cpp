@@ -1,0 +1,104 @@
+// Two-thread stress of the lock-free queue: strict order, no loss, intact payloads (also run under ThreadSanitizer).
+#include "Plug/PlugMidi.h"
+#include "Plug/PlugQueue.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <thread>
+
+using namespace plug;
+
+namespace {
+
+#if defined(__SANITIZE_THREAD__)
+constexpr bool IN_TSAN = true;
+#else
+constexpr bool IN_TSAN = false;
+#endif
+
+// ThreadSanitizer slows every atomic access down a lot; fewer items still wrap the small queue many times.
+constexpr int64_t INT_ITEMS = IN_TSAN ? 600000 : 3000000;
+constexpr int64_t SYSEX_ITEMS = IN_TSAN ? 60000 : 300000;
+
+uint8_t PayloadByte(int64_t seq, int i)
+{
+  return static_cast<uint8_t>(seq * 31 + i * 7);
+}
+
+/** Runs producer and consumer on two threads; the producer retries every push that finds the queue full. */
+template <class T, class MakeFn, class CheckFn>
+void RunPair(PlugQueue<T>& q, int64_t count, MakeFn make, CheckFn check)
+{
+  std::thread producer([&] {
+    for (int64_t seq = 0; seq < count; ++seq)
+    {
+      const T item = make(seq);
+      while (!q.Push(item))
+        std::this_thread::yield();
+    }
+  });
+
+  int64_t expect = 0;
+  int64_t failures = 0;
+  while (expect < count)
+  {
+    T item{};
+    if (!q.Pop(item))
+    {
+      std::this_thread::yield();
+      continue;
+    }
+    const int available = q.Available();
+    if (available < 0 || available > q.Capacity() || !check(item, expect))
+      ++failures;
+    ++expect;
+  }
+  producer.join();
+
+  EXPECT_EQ(failures, 0);
+  EXPECT_EQ(q.Available(), 0);
+  T left{};
+  EXPECT_FALSE(q.Pop(left));
+}
+
+} // namespace
+
+TEST(QueueStress, SequencedIntegersArriveInOrderWithoutLoss)
+{
+  PlugQueue<int64_t> q(7);
+  RunPair(
+    q, INT_ITEMS, [](int64_t seq) { return seq; }, [](int64_t got, int64_t expect) { return got == expect; });
+}
+
+TEST(QueueStress, ParamTuplesKeepIndexAndValueTogether)
+{
+  PlugQueue<ParamTuple> q(32);
+  RunPair(
+    q, INT_ITEMS,
+    [](int64_t seq) { return ParamTuple(static_cast<int32_t>(seq), static_cast<double>(seq) * 0.5); },
+    [](const ParamTuple& got, int64_t expect) {
+      return got.idx == static_cast<int32_t>(expect) && got.value == static_cast<double>(expect) * 0.5;
+    });
+}
+
+TEST(QueueStress, SysExPayloadsArriveWhole)
+{
+  PlugQueue<SysExData> q(4);
+  RunPair(
+    q, SYSEX_ITEMS,
+    [](int64_t seq) {
+      uint8_t bytes[SysExData::kMaxSize];
+      for (int i = 0; i < SysExData::kMaxSize; ++i)
+        bytes[i] = PayloadByte(seq, i);
+      return SysExData(static_cast<int32_t>(seq), 1 + static_cast<int32_t>(seq % SysExData::kMaxSize), bytes);
+    },
+    [](const SysExData& got, int64_t expect) {
+      if (got.mOffset != static_cast<int32_t>(expect) || got.mSize != 1 + expect % SysExData::kMaxSize)
+        return false;
+      for (int i = 0; i < SysExData::kMaxSize; ++i)
+        if (got.mData[i] != (i < got.mSize ? PayloadByte(expect, i) : 0))
+          return false;
+      return true;
+    });
+}
