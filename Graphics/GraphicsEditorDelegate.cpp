@@ -1,0 +1,141 @@
+// GraphicsEditorDelegate: editor open and close, the remembered editor size and the editor state record.
+#include "Graphics/GraphicsEditorDelegate.h"
+
+#include "Graphics/Graphics.h"
+#include "Plug/PlugByteChunk.h"
+
+#include <cstdint>
+
+namespace plug {
+namespace graphics {
+
+GraphicsEditorDelegate::GraphicsEditorDelegate(int nParams)
+: IEditorDelegate(nParams)
+{
+}
+
+GraphicsEditorDelegate::~GraphicsEditorDelegate()
+{
+  Graphics* graphics = mGraphics;
+  mGraphics = nullptr;
+  delete graphics;
+}
+
+Graphics* GraphicsEditorDelegate::CreateGraphics()
+{
+  return mMakeGraphicsFunc ? mMakeGraphicsFunc() : nullptr;
+}
+
+void GraphicsEditorDelegate::LayoutUI(Graphics* pGraphics)
+{
+  if (mLayoutFunc)
+    mLayoutFunc(pGraphics);
+}
+
+void* GraphicsEditorDelegate::OpenWindow(void* pParent)
+{
+  if (!mGraphics)
+  {
+    mGraphics = CreateGraphics();
+    if (!mGraphics)
+      return nullptr;
+    if (mLastWidth != 0 && mLastHeight != 0 && mLastScale != 0.f)
+      mGraphics->Resize(mLastWidth, mLastHeight, mLastScale, true);
+  }
+  return mGraphics->OpenWindow(pParent);
+}
+
+void GraphicsEditorDelegate::CloseWindow()
+{
+  if (mClosing)
+    return;
+
+  mClosing = true;
+  OnUIClose();
+  if (Graphics* graphics = mGraphics)
+  {
+    mLastWidth = graphics->Width();
+    mLastHeight = graphics->Height();
+    mLastScale = graphics->GetDrawScale();
+    graphics->CloseWindow();
+    mGraphics = nullptr;
+    delete graphics;
+  }
+  mClosing = false;
+}
+
+bool GraphicsEditorDelegate::OnKeyDown(const IKeyPress& key)
+{
+  if (!mGraphics)
+    return false;
+  float x = 0.f;
+  float y = 0.f;
+  mGraphics->GetMouseLocation(x, y);
+  return mGraphics->OnKeyDown(x, y, key);
+}
+
+bool GraphicsEditorDelegate::OnKeyUp(const IKeyPress& key)
+{
+  if (!mGraphics)
+    return false;
+  float x = 0.f;
+  float y = 0.f;
+  mGraphics->GetMouseLocation(x, y);
+  return mGraphics->OnKeyUp(x, y, key);
+}
+
+void GraphicsEditorDelegate::SendParameterValueFromDelegate(int paramIdx, double value, bool normalized)
+{
+  // No control is attached to an engine yet, so the value has nowhere to go but the editor hook.
+  (void)value;
+  (void)normalized;
+  OnParamChangeUI(paramIdx, kDelegate);
+}
+
+bool GraphicsEditorDelegate::SerializeEditorState(IByteChunk& chunk) const
+{
+  int32_t width = mLastWidth;
+  int32_t height = mLastHeight;
+  float scale = mLastScale;
+  if (mGraphics)
+  {
+    width = mGraphics->Width();
+    height = mGraphics->Height();
+    scale = mGraphics->GetDrawScale();
+  }
+  bool ok = chunk.Put(&width) > 0;
+  ok = chunk.Put(&height) > 0 && ok;
+  ok = chunk.Put(&scale) > 0 && ok;
+  return ok;
+}
+
+int GraphicsEditorDelegate::UnserializeEditorState(const IByteChunk& chunk, int startPos)
+{
+  int32_t width = 0;
+  int32_t height = 0;
+  float scale = 0.f;
+  int pos = chunk.Get(&width, startPos);
+  pos = chunk.Get(&height, pos);
+  pos = chunk.Get(&scale, pos);
+
+  if (!mGraphics)
+  {
+    mLastWidth = width;
+    mLastHeight = height;
+    mLastScale = scale;
+  }
+  else if (width != 0 && height != 0 && scale != 0.f)
+  {
+    mGraphics->Resize(width, height, scale, true);
+  }
+  return pos;
+}
+
+void GraphicsEditorDelegate::SetScreenScale(float scale)
+{
+  if (mGraphics)
+    mGraphics->SetScreenScale(scale);
+}
+
+} // namespace graphics
+} // namespace plug
