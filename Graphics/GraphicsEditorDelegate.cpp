@@ -4,6 +4,7 @@
 #include "Graphics/Graphics.h"
 #include "Plug/PlugByteChunk.h"
 
+#include <cmath>
 #include <cstdint>
 
 namespace plug {
@@ -129,6 +130,17 @@ int GraphicsEditorDelegate::UnserializeEditorState(const IByteChunk& chunk, int 
     mGraphics->Resize(width, height, scale, true);
   }
   return pos;
+}
+
+int GraphicsEditorDelegate::CheckEditorState(const IByteChunk& chunk, int startPos)
+{
+  int32_t width = 0;
+  int32_t height = 0;
+  float scale = 0.f;
+  int pos = chunk.Get(&width, startPos);
+  pos = chunk.Get(&height, pos);
+  pos = chunk.Get(&scale, pos);
+  return std::isfinite(scale) ? pos : -1;
 }
 
 void GraphicsEditorDelegate::SetScreenScale(float scale)

@@ -30,6 +30,9 @@ public:
   int UnserializeEditorState(const IByteChunk& chunk, int startPos) override;
   void SetScreenScale(float scale) override;
 
+  /** The position after a whole editor record from startPos whose scale is a finite number, else -1. */
+  static int CheckEditorState(const IByteChunk& chunk, int startPos);
+
   /** The make-graphics function's new engine object, or null when none is set. */
   virtual Graphics* CreateGraphics();
   /** Attaches the editor's controls through the layout function, when one is set. */

@@ -2,6 +2,7 @@
 #include "Plug/PlugPluginBase.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -71,6 +72,19 @@ int IPluginBase::UnserializeParams(const IByteChunk& chunk, int startPos)
     GetParam(i)->Set(value);
   }
   OnParamReset(kPresetRecall);
+  return pos;
+}
+
+int IPluginBase::CheckParams(const IByteChunk& chunk, int startPos) const
+{
+  int pos = startPos;
+  for (int i = 0; i < NParams() && pos >= 0; ++i)
+  {
+    double value = 0.0;
+    pos = chunk.Get(&value, pos);
+    if (!std::isfinite(value))
+      return -1;
+  }
   return pos;
 }
 

@@ -22,6 +22,9 @@ public:
   virtual bool SerializeState(IByteChunk& chunk) const { return SerializeParams(chunk); }
   /** Reads the state from startPos; returns the next position or -1. */
   virtual int UnserializeState(const IByteChunk& chunk, int startPos) { return UnserializeParams(chunk, startPos); }
+  /** Checks, applying nothing, that a whole state UnserializeState would read starts at startPos, with every
+   * value usable; gives the position after it, or -1. The default matches the default layout. */
+  virtual int CheckState(const IByteChunk& chunk, int startPos) const { return CheckParams(chunk, startPos); }
   virtual bool SerializeVST3CtrlrState(IByteChunk&) const { return true; }
   virtual int UnserializeVST3CtrlrState(const IByteChunk&, int startPos) { return startPos; }
   virtual void InformHostOfPresetChange() {}
@@ -31,6 +34,8 @@ public:
   bool SerializeParams(IByteChunk& chunk) const;
   /** Reads the values back; the parameter at a cut gets Constrain(0); ends with a preset-recall reset. */
   int UnserializeParams(const IByteChunk& chunk, int startPos);
+  /** The position after one finite float64 per parameter from startPos, or -1 when they are not all there. */
+  int CheckParams(const IByteChunk& chunk, int startPos) const;
 
   const char* GetPluginName() const { return mPluginName.Get(); }
   const char* GetProductName() const { return mProductName.Get(); }

@@ -1,0 +1,341 @@
+// PlugVST3: lifecycle, buses, processing and controller calls of the single-component effect.
+#include "Plug/VST3/PlugVST3.h"
+
+#include "Plug/PlugHostId.h"
+#include "Plug/PlugRunLoop.h"
+#include "Plug/VST3/PlugVST3_Defs.h"
+#include "Plug/VST3/PlugVST3_State.h"
+#include "Plug/VST3/PlugVST3_Text.h"
+
+#include "pluginterfaces/vst/ivsthostapplication.h"
+
+#include <cstring>
+
+using namespace Steinberg;
+using namespace Steinberg::Vst;
+
+namespace plug {
+
+PlugVST3::PlugVST3(const InstanceInfo&, const Config& config)
+: PlugAPIBase(config, kAPIVST3)
+, PlugVST3ProcessorBase(config, *this)
+, PlugVST3ControllerBase(parameters)
+{
+  CreateTimer();
+}
+
+PlugVST3::~PlugVST3()
+{
+  // No idle tick may reach a half-destroyed object.
+  if (mTimer)
+    mTimer->Stop();
+  if (mHostRunLoop)
+  {
+    RunLoopBroker::Get().RemoveRunLoop(mHostRunLoop);
+    mHostRunLoop = nullptr;
+  }
+}
+
+//--- Core operations toward the host
+
+void PlugVST3::DirtyParametersFromUI()
+{
+  for (int i = 0; i < NParams(); ++i)
+    if (Parameter* parameter = parameters.getParameter(static_cast<ParamID>(i)))
+      parameter->setNormalized(GetParam(i)->GetNormalized());
+  startGroupEdit();
+  PlugAPIBase::DirtyParametersFromUI();
+  finishGroupEdit();
+}
+
+void PlugVST3::SendParameterValueFromUI(int paramIdx, double normalizedValue)
+{
+  if (Parameter* parameter = parameters.getParameter(static_cast<ParamID>(paramIdx)))
+    parameter->setNormalized(normalizedValue);
+  PlugAPIBase::SendParameterValueFromUI(paramIdx, normalizedValue);
+}
+
+void PlugVST3::InformHostOfParameterDetailsChange()
+{
+  if (componentHandler)
+    componentHandler->restartComponent(kParamTitlesChanged);
+}
+
+void PlugVST3::OnIdle()
+{
+  if (mLatencyRestartPending.exchange(false) && componentHandler)
+    componentHandler->restartComponent(kLatencyChanged);
+}
+
+void PlugVST3::GetTrackColor(int& r, int& g, int& b) const
+{
+  const uint32_t color = GetChannelColor();
+  r = static_cast<int>((color >> 16) & 0xFF);
+  g = static_cast<int>((color >> 8) & 0xFF);
+  b = static_cast<int>(color & 0xFF);
+}
+
+void PlugVST3::GetTrackName(StrBuf& str) const
+{
+  str.Set(GetChannelName());
+}
+
+int PlugVST3::GetTrackIndex() const
+{
+  return GetChannelIndex();
+}
+
+void PlugVST3::GetTrackNamespace(StrBuf& str) const
+{
+  str.Set(GetChannelNamespace());
+}
+
+int PlugVST3::GetTrackNamespaceIndex() const
+{
+  return GetChannelNamespaceIndex();
+}
+
+bool PlugVST3::EditorResize(int viewWidth, int viewHeight)
+{
+  if (!HasUI())
+    return true;
+  // Without a view there is no frame to ask; the size is remembered either way.
+  SetEditorSize(viewWidth, viewHeight);
+  return true;
+}
+
+void PlugVST3::BeginInformHostOfParamChange(int paramIdx)
+{
+  beginEdit(static_cast<ParamID>(paramIdx));
+}
+
+void PlugVST3::EndInformHostOfParamChange(int paramIdx)
+{
+  endEdit(static_cast<ParamID>(paramIdx));
+}
+
+void PlugVST3::InformHostOfParamChange(int paramIdx, double normalizedValue)
+{
+  performEdit(static_cast<ParamID>(paramIdx), normalizedValue);
+}
+
+void PlugVST3::SetLatency(int samples)
+{
+  PlugProcessor::SetLatency(samples);
+  mLatencyRestartPending = true;
+}
+
+//--- IPluginBase
+
+tresult PLUGIN_API PlugVST3::initialize(FUnknown* context)
+{
+  if (SingleComponentEffect::initialize(context) != kResultOk)
+    return kResultFalse;
+
+  // A host that offers its run loop with the context lets the idle timer tick before any editor opens.
+  if (context && !mHostRunLoop)
+  {
+    Linux::IRunLoop* runLoop = nullptr;
+    if (context->queryInterface(Linux::IRunLoop::iid, reinterpret_cast<void**>(&runLoop)) == kResultOk && runLoop)
+    {
+      RunLoopBroker::Get().AddRunLoop(runLoop);
+      mHostRunLoop = runLoop;
+      runLoop->release();
+    }
+  }
+
+  PlugVST3ProcessorBase::Initialize(*this);
+  PlugVST3ControllerBase::Initialize(*this, *this, mPlugType == kInstrument, mMidiIn);
+
+  if (GetHost() == kHostUninit && context)
+  {
+    IHostApplication* app = nullptr;
+    if (context->queryInterface(IHostApplication::iid, reinterpret_cast<void**>(&app)) == kResultOk && app)
+    {
+      String128 name16 = {};
+      if (app->getName(name16) == kResultOk)
+      {
+        name16[127] = 0;
+        char name[128] = {};
+        for (int i = 0; i < 127 && name16[i] != 0; ++i)
+          name[i] = name16[i] < 0x80 ? static_cast<char>(name16[i]) : '?';
+        SetHost(name, 0);
+      }
+      app->release();
+    }
+  }
+  OnHostIdentified();
+  OnParamReset(kReset);
+  return kResultOk;
+}
+
+tresult PLUGIN_API PlugVST3::terminate()
+{
+  ForgetParameters();
+  if (mHostRunLoop)
+  {
+    RunLoopBroker::Get().RemoveRunLoop(mHostRunLoop);
+    mHostRunLoop = nullptr;
+  }
+  return SingleComponentEffect::terminate();
+}
+
+//--- IAudioProcessor / IComponent
+
+tresult PLUGIN_API PlugVST3::setBusArrangements(SpeakerArrangement* pInputBusArrangements, int32 numInBuses,
+                                                SpeakerArrangement* pOutputBusArrangements, int32 numOutBuses)
+{
+  return SetBusArrangements(*this, pInputBusArrangements, numInBuses, pOutputBusArrangements, numOutBuses, GetHost())
+           ? kResultTrue
+           : kResultFalse;
+}
+
+tresult PLUGIN_API PlugVST3::setActive(TBool state)
+{
+  OnActivate(state != 0);
+  return kResultOk;
+}
+
+tresult PLUGIN_API PlugVST3::setupProcessing(ProcessSetup& newSetup)
+{
+  return SetupProcessing(newSetup, processSetup) ? kResultOk : kResultFalse;
+}
+
+tresult PLUGIN_API PlugVST3::setProcessing(TBool state)
+{
+  SetProcessing(state != 0);
+  return kResultOk;
+}
+
+tresult PLUGIN_API PlugVST3::process(ProcessData& data)
+{
+  Process(data, processSetup, audioInputs, audioOutputs, mMidiMsgsFromEditor, mMidiMsgsFromProcessor,
+          mSysExDataFromEditor, mSysexBuf);
+  return kResultOk;
+}
+
+tresult PLUGIN_API PlugVST3::canProcessSampleSize(int32 symbolicSampleSize)
+{
+  return CanProcessSampleSize(symbolicSampleSize) ? kResultTrue : kResultFalse;
+}
+
+uint32 PLUGIN_API PlugVST3::getLatencySamples()
+{
+  return static_cast<uint32>(GetLatency());
+}
+
+uint32 PLUGIN_API PlugVST3::getTailSamples()
+{
+  return static_cast<uint32>(GetTailSize());
+}
+
+tresult PLUGIN_API PlugVST3::setState(IBStream* state)
+{
+  return PlugVST3State::SetState(*this, state) ? kResultOk : kResultFalse;
+}
+
+tresult PLUGIN_API PlugVST3::getState(IBStream* state)
+{
+  return PlugVST3State::GetState(*this, state) ? kResultOk : kResultFalse;
+}
+
+//--- IEditController
+
+tresult PLUGIN_API PlugVST3::setParamNormalized(ParamID tag, ParamValue value)
+{
+  return SetParamNormalized(*this, tag, value) ? kResultOk : kResultFalse;
+}
+
+IPlugView* PLUGIN_API PlugVST3::createView(const char*)
+{
+  return nullptr;
+}
+
+tresult PlugVST3::setEditorState(IBStream*)
+{
+  return kResultOk;
+}
+
+tresult PlugVST3::getEditorState(IBStream*)
+{
+  return kResultOk;
+}
+
+tresult PLUGIN_API PlugVST3::setComponentState(IBStream*)
+{
+  return kResultOk;
+}
+
+//--- IMidiMapping
+
+tresult PLUGIN_API PlugVST3::getMidiControllerAssignment(int32 busIndex, int16 channel, CtrlNumber midiControllerNumber,
+                                                         ParamID& tag)
+{
+  if (busIndex == 0 && channel == 0)
+  {
+    tag = kMidiCCParamStartTag + static_cast<ParamID>(midiControllerNumber);
+    return kResultOk;
+  }
+  return kResultFalse;
+}
+
+//--- IUnitInfo
+
+tresult PLUGIN_API PlugVST3::getProgramName(ProgramListID listId, int32 programIndex, String128 name)
+{
+  if (listId == static_cast<ProgramListID>(kPresetListTag) && NPresets() > 0)
+  {
+    UTF8ToString128(GetPresetName(programIndex), name);
+    return kResultOk;
+  }
+  return kResultFalse;
+}
+
+int32 PLUGIN_API PlugVST3::getProgramListCount()
+{
+  return 0;
+}
+
+tresult PLUGIN_API PlugVST3::getProgramListInfo(int32, ProgramListInfo&)
+{
+  return kResultFalse;
+}
+
+//--- ChannelContext::IInfoListener
+
+tresult PLUGIN_API PlugVST3::setChannelContextInfos(IAttributeList* list)
+{
+  return SetChannelContextInfos(list) ? kResultOk : kResultFalse;
+}
+
+//--- FObject / FUnknown
+
+bool PlugVST3::isTypeOf(FClassID s, bool askBaseClass) const
+{
+  if (!s)
+    return false;
+  if (std::strcmp(s, getFClassID()) == 0)
+    return true;
+  return askBaseClass && SingleComponentEffect::isTypeOf(s, true);
+}
+
+tresult PLUGIN_API PlugVST3::queryInterface(const TUID iid, void** obj)
+{
+  if (!obj)
+    return kInvalidArgument;
+  if (FUnknownPrivate::iidEqual(iid, IMidiMapping::iid))
+  {
+    addRef();
+    *obj = static_cast<IMidiMapping*>(this);
+    return kResultOk;
+  }
+  if (FUnknownPrivate::iidEqual(iid, ChannelContext::IInfoListener::iid))
+  {
+    addRef();
+    *obj = static_cast<ChannelContext::IInfoListener*>(this);
+    return kResultOk;
+  }
+  return SingleComponentEffect::queryInterface(iid, obj);
+}
+
+} // namespace plug

@@ -1,0 +1,100 @@
+// PlugVST3: the plug-in object as a VST3 host sees it: one single-component effect joining the core and the adapters.
+#pragma once
+
+#include "Plug/PlugAPIBase.h"
+#include "Plug/VST3/PlugVST3_ControllerBase.h"
+#include "Plug/VST3/PlugVST3_ProcessorBase.h"
+#include "Plug/VST3/SDK/SingleComponentEffect.h"
+
+#include "pluginterfaces/gui/iplugview.h"
+#include "pluginterfaces/vst/ivstchannelcontextinfo.h"
+#include "pluginterfaces/vst/ivstmidicontrollers.h"
+
+#include <atomic>
+
+namespace plug {
+
+class PlugVST3 : public PlugAPIBase,
+                 public PlugVST3ProcessorBase,
+                 public PlugVST3ControllerBase,
+                 public Steinberg::Vst::SingleComponentEffect,
+                 public Steinberg::Vst::IMidiMapping,
+                 public Steinberg::Vst::ChannelContext::IInfoListener
+{
+public:
+  using tresult = Steinberg::tresult;
+
+  PlugVST3(const InstanceInfo& info, const Config& config);
+  ~PlugVST3() override;
+
+  // Core operations toward the host.
+  void DirtyParametersFromUI() override;
+  void SendParameterValueFromUI(int paramIdx, double normalizedValue) override;
+  void InformHostOfParameterDetailsChange() override;
+  void InformHostOfPresetChange() override {}
+  /** Main thread: asks the host to restart for a latency that changed on the audio thread. */
+  void OnIdle() override;
+  void GetTrackColor(int& r, int& g, int& b) const override;
+  void GetTrackName(StrBuf& str) const override;
+  int GetTrackIndex() const override;
+  void GetTrackNamespace(StrBuf& str) const override;
+  int GetTrackNamespaceIndex() const override;
+  bool EditorResize(int viewWidth, int viewHeight) override;
+  void BeginInformHostOfParamChange(int paramIdx) override;
+  void EndInformHostOfParamChange(int paramIdx) override;
+  void InformHostOfParamChange(int paramIdx, double normalizedValue) override;
+  /** Audio thread: sets the frame's latency and leaves the host's restart request to the idle tick. */
+  void SetLatency(int samples) override;
+
+  /** The last view made by createView, or null. */
+  Steinberg::IPlugView* GetEditorView() const { return nullptr; }
+
+  //--- IPluginBase
+  tresult PLUGIN_API initialize(Steinberg::FUnknown* context) SMTG_OVERRIDE;
+  tresult PLUGIN_API terminate() SMTG_OVERRIDE;
+  //--- IAudioProcessor / IComponent
+  tresult PLUGIN_API setBusArrangements(Steinberg::Vst::SpeakerArrangement* pInputBusArrangements, Steinberg::int32 numInBuses,
+                                        Steinberg::Vst::SpeakerArrangement* pOutputBusArrangements, Steinberg::int32 numOutBuses) SMTG_OVERRIDE;
+  tresult PLUGIN_API setActive(Steinberg::TBool state) SMTG_OVERRIDE;
+  tresult PLUGIN_API setupProcessing(Steinberg::Vst::ProcessSetup& newSetup) SMTG_OVERRIDE;
+  tresult PLUGIN_API setProcessing(Steinberg::TBool state) SMTG_OVERRIDE;
+  tresult PLUGIN_API process(Steinberg::Vst::ProcessData& data) SMTG_OVERRIDE;
+  tresult PLUGIN_API canProcessSampleSize(Steinberg::int32 symbolicSampleSize) SMTG_OVERRIDE;
+  Steinberg::uint32 PLUGIN_API getLatencySamples() SMTG_OVERRIDE;
+  Steinberg::uint32 PLUGIN_API getTailSamples() SMTG_OVERRIDE;
+  tresult PLUGIN_API setState(Steinberg::IBStream* state) SMTG_OVERRIDE;
+  tresult PLUGIN_API getState(Steinberg::IBStream* state) SMTG_OVERRIDE;
+  //--- IEditController
+  tresult PLUGIN_API setParamNormalized(Steinberg::Vst::ParamID tag, Steinberg::Vst::ParamValue value) SMTG_OVERRIDE;
+  Steinberg::IPlugView* PLUGIN_API createView(const char* name) SMTG_OVERRIDE;
+  tresult PLUGIN_API setComponentState(Steinberg::IBStream* state) SMTG_OVERRIDE;
+  /** The single component receives its whole state through setState, so these have nothing to do. */
+  tresult setEditorState(Steinberg::IBStream* state);
+  tresult getEditorState(Steinberg::IBStream* state);
+  //--- IMidiMapping
+  tresult PLUGIN_API getMidiControllerAssignment(Steinberg::int32 busIndex, Steinberg::int16 channel,
+                                                 Steinberg::Vst::CtrlNumber midiControllerNumber,
+                                                 Steinberg::Vst::ParamID& tag) SMTG_OVERRIDE;
+  //--- IUnitInfo
+  tresult PLUGIN_API getProgramName(Steinberg::Vst::ProgramListID listId, Steinberg::int32 programIndex,
+                                    Steinberg::Vst::String128 name) SMTG_OVERRIDE;
+  Steinberg::int32 PLUGIN_API getProgramListCount() SMTG_OVERRIDE;
+  tresult PLUGIN_API getProgramListInfo(Steinberg::int32 listIndex, Steinberg::Vst::ProgramListInfo& info) SMTG_OVERRIDE;
+  //--- ChannelContext::IInfoListener
+  tresult PLUGIN_API setChannelContextInfos(Steinberg::Vst::IAttributeList* list) SMTG_OVERRIDE;
+
+  //--- FObject / FUnknown
+  static Steinberg::FClassID getFClassID() { return "PlugVST3"; }
+  Steinberg::FClassID isA() const SMTG_OVERRIDE { return getFClassID(); }
+  bool isA(Steinberg::FClassID s) const SMTG_OVERRIDE { return isTypeOf(s, false); }
+  bool isTypeOf(Steinberg::FClassID s, bool askBaseClass = true) const SMTG_OVERRIDE;
+  tresult PLUGIN_API queryInterface(const Steinberg::TUID iid, void** obj) SMTG_OVERRIDE;
+  Steinberg::uint32 PLUGIN_API addRef() SMTG_OVERRIDE { return SingleComponentEffect::addRef(); }
+  Steinberg::uint32 PLUGIN_API release() SMTG_OVERRIDE { return SingleComponentEffect::release(); }
+
+private:
+  std::atomic<bool> mLatencyRestartPending{false};
+  Steinberg::Linux::IRunLoop* mHostRunLoop = nullptr; // the host context's run loop, known to the broker
+};
+
+} // namespace plug

@@ -1,0 +1,560 @@
+// PlugVST3ProcessorBase: set-up, bus building and arrangements, and one host process call.
+#include "Plug/VST3/PlugVST3_ProcessorBase.h"
+
+#include "Plug/PlugAPIBase.h"
+#include "Plug/PlugHostId.h"
+#include "Plug/VST3/PlugVST3_Defs.h"
+#include "Plug/VST3/PlugVST3_Text.h"
+#include "Plug/VST3/SDK/SingleComponentEffect.h"
+
+#include "pluginterfaces/vst/ivstevents.h"
+#include "pluginterfaces/vst/ivstparameterchanges.h"
+#include "pluginterfaces/vst/vstspeaker.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <new>
+#include <vector>
+
+using namespace Steinberg;
+using namespace Steinberg::Vst;
+
+namespace plug {
+
+namespace {
+
+// Scratch buffers are sized to the host's maximum block, but never beyond this: longer blocks are processed in
+// chunks, so an absurd maximum cannot make the set-up allocate gigabytes.
+constexpr int kMaxScratchFrames = 1 << 16;
+// System-exclusive messages the editor can queue, all of which may leave in one block.
+constexpr int kMaxSysExPerBlock = PlugAPIBase::kSysExQueueSize;
+
+uint8_t DataByte(double normalized)
+{
+  return static_cast<uint8_t>(std::clamp(static_cast<int>(normalized * 127.0), 0, 127));
+}
+
+uint8_t ChannelOf(int16 channel)
+{
+  return static_cast<uint8_t>(channel & 0x0F);
+}
+
+uint8_t Byte7(int value)
+{
+  return static_cast<uint8_t>(std::clamp(value, 0, 127));
+}
+
+AudioBus* BusAt(const BusList& list, int idx)
+{
+  return (idx >= 0 && idx < static_cast<int>(list.size())) ? FCast<AudioBus>(list.at(static_cast<size_t>(idx)).get()) : nullptr;
+}
+
+template <class T>
+T** ChannelBuffers(AudioBusBuffers& bus);
+template <>
+float** ChannelBuffers<float>(AudioBusBuffers& bus)
+{
+  return reinterpret_cast<float**>(bus.channelBuffers32);
+}
+template <>
+double** ChannelBuffers<double>(AudioBusBuffers& bus)
+{
+  return reinterpret_cast<double**>(bus.channelBuffers64);
+}
+
+} // namespace
+
+PlugVST3ProcessorBase::PlugVST3ProcessorBase(const Config& config, PlugAPIBase& plug)
+: PlugProcessor(config, kAPIVST3)
+, mPlug(plug)
+{
+  SetChannelConnections(kInput, 0, MaxNChannels(kInput), true);
+  SetChannelConnections(kOutput, 0, MaxNChannels(kOutput), true);
+  mMaxNChansForMainInputBus = std::max(MaxNChannelsForBus(kInput, 0), 0);
+  if (MaxNChannels(kInput) > 0)
+    CreateBypassDelay();
+  std::memset(&mProcessContext, 0, sizeof(mProcessContext));
+
+  const int nIn = MaxNChannels(kInput);
+  const int nOut = MaxNChannels(kOutput);
+  mHostIn32.Resize(nIn);
+  mChunkIn32.Resize(nIn);
+  mHostIn64.Resize(nIn);
+  mChunkIn64.Resize(nIn);
+  mHostOut32.Resize(nOut);
+  mChunkOut32.Resize(nOut);
+  mHostOut64.Resize(nOut);
+  mChunkOut64.Resize(nOut);
+}
+
+PlugVST3ProcessorBase::~PlugVST3ProcessorBase() = default;
+
+bool PlugVST3ProcessorBase::SendMidiMsg(const IMidiMsg& msg)
+{
+  // The queue is sized at set-up; growing it here would allocate on the audio thread.
+  if (mMidiOutputQueue.Count() >= mMidiOutputQueue.Capacity())
+    return false;
+  mMidiOutputQueue.Add(msg);
+  return true;
+}
+
+void PlugVST3ProcessorBase::AddBuses(SingleComponentEffect& component, ERoute direction, int configIdx)
+{
+  const IOConfig* config = GetIOConfig(configIdx);
+  if (!config)
+    return;
+  const int nBuses = config->NBuses(direction);
+  for (int i = 0; i < nBuses; ++i)
+  {
+    StrBuf name;
+    GetBusName(direction, i, nBuses, name);
+    String128 name16;
+    UTF8ToString128(name.Get(), name16);
+    const SpeakerArrangement arr = GetAPIBusTypeForChannelIOConfig(config->NChansOnBusSAFE(direction, i));
+    const BusType type = i == 0 ? kMain : kAux;
+    const int32 flags = i == 0 ? BusInfo::kDefaultActive : 0;
+    if (direction == kInput)
+      component.addAudioInput(name16, arr, type, flags);
+    else
+      component.addAudioOutput(name16, arr, type, flags);
+  }
+}
+
+void PlugVST3ProcessorBase::Initialize(SingleComponentEffect& component)
+{
+  int inConfig = 0;
+  int outConfig = 0;
+  MaxNBuses(kInput, &inConfig);
+  const int nOutBuses = MaxNBuses(kOutput, &outConfig);
+  AddBuses(component, kInput, inConfig);
+  AddBuses(component, kOutput, outConfig);
+
+  if (mPlugType == kMIDIEffect && nOutBuses == 0)
+    component.addAudioOutput(STR16("Dummy Output"), SpeakerArr::kEmpty, kMain, 0);
+  if (mMidiIn)
+    component.addEventInput(STR16("MIDI Input"), 1, kMain, BusInfo::kDefaultActive);
+  if (mMidiOut)
+    component.addEventOutput(STR16("MIDI Output"), 1, kMain, BusInfo::kDefaultActive);
+}
+
+bool PlugVST3ProcessorBase::SetBusArrangements(SingleComponentEffect& component, SpeakerArrangement* pInputBusArrangements,
+                                               int32 numInBuses, SpeakerArrangement* pOutputBusArrangements,
+                                               int32 numOutBuses, int hostId)
+{
+  // These hosts ignore a refusal, so they are always told yes; the buses then follow a matching request and stay
+  // as they are otherwise, and processing copes with whatever channel counts the host then passes.
+  const bool alwaysYes = hostId == kHostArdour || hostId == kHostMixbus;
+
+  SetChannelConnections(kInput, 0, MaxNChannels(kInput), false);
+  SetChannelConnections(kOutput, 0, MaxNChannels(kOutput), false);
+
+  if (numInBuses < 0 || numOutBuses < 0 || (numInBuses > 0 && !pInputBusArrangements) ||
+      (numOutBuses > 0 && !pOutputBusArrangements))
+    return alwaysYes;
+  if (numInBuses > MaxNBuses(kInput) || numOutBuses > MaxNBuses(kOutput))
+    return alwaysYes;
+
+  std::vector<int> inCounts;
+  std::vector<int> outCounts;
+  for (int32 i = 0; i < numInBuses; ++i)
+    inCounts.push_back(SpeakerArr::getChannelCount(pInputBusArrangements[i]));
+  for (int32 i = 0; i < numOutBuses; ++i)
+    outCounts.push_back(SpeakerArr::getChannelCount(pOutputBusArrangements[i]));
+
+  const int configIdx = GetIOConfigWithChanCounts(inCounts, outCounts);
+  if (configIdx < 0)
+    return alwaysYes;
+
+  component.removeAudioBusses();
+  AddBuses(component, kInput, configIdx);
+  AddBuses(component, kOutput, configIdx);
+  return true;
+}
+
+bool PlugVST3ProcessorBase::CanProcessSampleSize(int32 symbolicSampleSize)
+{
+  return symbolicSampleSize == kSample32 || symbolicSampleSize == kSample64;
+}
+
+bool PlugVST3ProcessorBase::SetupProcessing(const ProcessSetup& setup, ProcessSetup& storedSetup)
+{
+  if (!CanProcessSampleSize(setup.symbolicSampleSize))
+    return false;
+  // A rate the filters cannot be designed for is refused; the last accepted set-up stays in force.
+  if (!std::isfinite(setup.sampleRate) || setup.sampleRate <= 0.0)
+    return false;
+
+  const int blockSize = std::clamp(static_cast<int>(setup.maxSamplesPerBlock), 0, kMaxScratchFrames);
+  try
+  {
+    SetBlockSize(blockSize);
+  }
+  catch (const std::bad_alloc&)
+  {
+    return false;
+  }
+  storedSetup = setup;
+  mSampleRate = setup.sampleRate;
+  mMidiOutputQueue.Resize(blockSize);
+  OnReset();
+  return true;
+}
+
+bool PlugVST3ProcessorBase::SetProcessing(bool state)
+{
+  if (!state)
+    OnReset();
+  return true;
+}
+
+void PlugVST3ProcessorBase::Process(ProcessData& data, ProcessSetup& setup, const BusList& inputBuses,
+                                    const BusList& outputBuses, PlugQueue<IMidiMsg>& fromEditor,
+                                    PlugQueue<IMidiMsg>& toEditor, PlugQueue<SysExData>& sysExFromEditor,
+                                    SysExData& sysExBuf)
+{
+  ProcessTransport(data, setup);
+  ProcessParameterChanges(data, toEditor);
+  if (mMidiIn)
+    ProcessMidiIn(data, fromEditor, toEditor);
+  ProcessAudio(data, setup, inputBuses, outputBuses);
+  if (mMidiOut)
+    ProcessMidiOut(data, sysExFromEditor, sysExBuf);
+}
+
+void PlugVST3ProcessorBase::ProcessTransport(ProcessData& data, const ProcessSetup& setup)
+{
+  if (data.processContext)
+    std::memcpy(&mProcessContext, data.processContext, sizeof(mProcessContext));
+
+  const ProcessContext& ctx = mProcessContext;
+  ITransportState& transport = mTransport;
+  transport.tempo = ctx.tempo;
+  transport.samplePosition = (ctx.state & ProcessContext::kProjectTimeMusicValid) ? static_cast<double>(ctx.projectTimeSamples) : -1.0;
+  transport.ppqPosition = ctx.projectTimeMusic;
+  transport.lastBarPosition = ctx.barPositionMusic;
+  transport.cycleStart = ctx.cycleStartMusic;
+  transport.cycleEnd = ctx.cycleEndMusic;
+  transport.numerator = ctx.timeSigNumerator;
+  transport.denominator = ctx.timeSigDenominator;
+  transport.running = (ctx.state & ProcessContext::kPlaying) != 0;
+  transport.looping = (ctx.state & ProcessContext::kCycleActive) != 0;
+  SetOffline(setup.processMode == kOffline);
+}
+
+void PlugVST3ProcessorBase::ProcessParameterChanges(ProcessData& data, PlugQueue<IMidiMsg>& toEditor)
+{
+  IParameterChanges* changes = data.inputParameterChanges;
+  if (!changes)
+    return;
+
+  const int32 nQueues = changes->getParameterCount();
+  for (int32 i = 0; i < nQueues; ++i)
+  {
+    IParamValueQueue* queue = changes->getParameterData(i);
+    if (!queue)
+      continue;
+    const int32 nPoints = queue->getPointCount();
+    if (nPoints <= 0)
+      continue;
+    int32 offset = 0;
+    ParamValue value = 0.0;
+    if (queue->getPoint(nPoints - 1, offset, value) != kResultOk)
+      continue;
+    if (!std::isfinite(value))
+      continue; // a host value that is not a number must not reach the parameters
+    value = std::clamp(value, 0.0, 1.0);
+
+    const ParamID tag = queue->getParameterId();
+    if (tag == kBypassParamTag)
+    {
+      SetBypassed(value > 0.5);
+    }
+    else if (tag < static_cast<ParamID>(mPlug.NParams()))
+    {
+      const int idx = static_cast<int>(tag);
+      mPlug.GetParam(idx)->SetNormalized(value);
+      mPlug.OnParamChange(idx, kHost, offset);
+    }
+    else if (tag >= kMidiCCParamStartTag && tag < 0x80000000u)
+    {
+      const ParamID k = tag - kMidiCCParamStartTag;
+      const int channel = static_cast<int>(k / kCountCtrlNumber);
+      const int ctrl = static_cast<int>(k % kCountCtrlNumber);
+      if (!mMidiIn || channel >= 16)
+        continue;
+      IMidiMsg msg;
+      if (ctrl == kCtrlPitchBend)
+        msg.MakePitchWheel(2.0 * value - 1.0, channel, offset);
+      else if (ctrl == kCtrlChannelPressure)
+        msg = IMidiMsg(offset, static_cast<uint8_t>(0xD0 | channel), DataByte(value), 0);
+      else
+        msg = IMidiMsg(offset, static_cast<uint8_t>(0xB0 | channel), static_cast<uint8_t>(ctrl), DataByte(value));
+      toEditor.Push(msg);
+      ProcessMidiMsg(msg);
+    }
+  }
+}
+
+void PlugVST3ProcessorBase::ProcessMidiIn(ProcessData& data, PlugQueue<IMidiMsg>& fromEditor, PlugQueue<IMidiMsg>& toEditor)
+{
+  if (IEventList* events = data.inputEvents)
+  {
+    const int32 nEvents = events->getEventCount();
+    for (int32 i = 0; i < nEvents; ++i)
+    {
+      Event event = {};
+      if (events->getEvent(i, event) != kResultOk)
+        continue;
+      IMidiMsg msg;
+      switch (event.type)
+      {
+        case Event::kNoteOnEvent:
+          msg = IMidiMsg(event.sampleOffset, static_cast<uint8_t>(0x90 | ChannelOf(event.noteOn.channel)),
+                         Byte7(event.noteOn.pitch), DataByte(event.noteOn.velocity));
+          break;
+        case Event::kNoteOffEvent:
+          msg = IMidiMsg(event.sampleOffset, static_cast<uint8_t>(0x80 | ChannelOf(event.noteOff.channel)),
+                         Byte7(event.noteOff.pitch), 0);
+          break;
+        case Event::kPolyPressureEvent:
+          msg = IMidiMsg(event.sampleOffset, static_cast<uint8_t>(0xA0 | ChannelOf(event.polyPressure.channel)),
+                         Byte7(event.polyPressure.pitch), DataByte(event.polyPressure.pressure));
+          break;
+        case Event::kDataEvent:
+        {
+          ISysEx sysEx(event.sampleOffset, event.data.bytes, static_cast<int32_t>(event.data.size));
+          ProcessSysEx(sysEx);
+          continue;
+        }
+        default:
+          continue;
+      }
+      ProcessMidiMsg(msg);
+      toEditor.Push(msg);
+    }
+  }
+
+  IMidiMsg msg;
+  while (fromEditor.Pop(msg))
+    ProcessMidiMsg(msg);
+}
+
+template <class T>
+void PlugVST3ProcessorBase::RouteBuffers(ProcessData& data, const BusList& inputBuses, const BusList& outputBuses,
+                                         T** inPtrs, T** outPtrs)
+{
+  const int nInChans = MaxNChannels(kInput);
+  const int nOutChans = MaxNChannels(kOutput);
+  std::fill(inPtrs, inPtrs + nInChans, nullptr);
+  std::fill(outPtrs, outPtrs + nOutChans, nullptr);
+
+  // Takes up to count host channels of bus into the channel slots from first on; a host channel without a
+  // buffer stays unconnected (it reads silence, or its output goes to scratch).
+  auto take = [](AudioBusBuffers& bus, int first, int maxChans, T** ptrs) {
+    T** buffers = ChannelBuffers<T>(bus);
+    const int n = std::clamp(static_cast<int>(bus.numChannels), 0, std::max(maxChans - first, 0));
+    for (int c = 0; c < n; ++c)
+      ptrs[first + c] = buffers ? buffers[c] : nullptr;
+    return n;
+  };
+
+  if (data.numInputs > 0 && data.inputs)
+  {
+    SetChannelConnections(kInput, 0, nInChans, false);
+    AudioBus* sidechainBus = BusAt(inputBuses, 1);
+    if (sidechainBus && data.numInputs > 1 && sidechainBus->isActive())
+    {
+      mSidechainActive = true;
+      take(data.inputs[0], 0, std::min(mMaxNChansForMainInputBus, nInChans), inPtrs);
+      take(data.inputs[1], mMaxNChansForMainInputBus, nInChans, inPtrs);
+    }
+    else
+    {
+      if (mSidechainActive)
+      {
+        ZeroScratchBuffers();
+        mSidechainActive = false;
+      }
+      take(data.inputs[0], 0, nInChans, inPtrs);
+    }
+    for (int c = 0; c < nInChans; ++c)
+      if (inPtrs[c])
+        SetChannelConnections(kInput, c, 1, true);
+  }
+
+  SetChannelConnections(kOutput, 0, nOutChans, false);
+  if (data.numOutputs > 0 && data.outputs)
+  {
+    int first = 0;
+    const int nBuses = std::min(static_cast<int>(data.numOutputs), static_cast<int>(outputBuses.size()));
+    for (int b = 0; b < nBuses && first < nOutChans; ++b)
+    {
+      AudioBus* bus = BusAt(outputBuses, b);
+      const int n = take(data.outputs[b], first, nOutChans, outPtrs);
+      if (!bus || !bus->isActive())
+        std::fill(outPtrs + first, outPtrs + first + n, nullptr);
+      first += std::max(static_cast<int>(data.outputs[b].numChannels), 0);
+    }
+    for (int c = 0; c < nOutChans; ++c)
+      if (outPtrs[c])
+        SetChannelConnections(kOutput, c, 1, true);
+  }
+}
+
+template <class T>
+void PlugVST3ProcessorBase::RunChunks(T** inPtrs, T** outPtrs, T** inChunk, T** outChunk, int nFrames)
+{
+  const int nInChans = MaxNChannels(kInput);
+  const int nOutChans = MaxNChannels(kOutput);
+  const int chunkSize = std::max(GetChunkSize(), 1);
+  int start = 0;
+  do
+  {
+    const int frames = std::min(chunkSize, nFrames - start);
+    for (int c = 0; c < nInChans; ++c)
+      if (inPtrs[c])
+      {
+        inChunk[c] = inPtrs[c] + start;
+        AttachBuffers(kInput, c, 1, &inChunk[c], frames);
+      }
+    for (int c = 0; c < nOutChans; ++c)
+      if (outPtrs[c])
+      {
+        outChunk[c] = outPtrs[c] + start;
+        AttachBuffers(kOutput, c, 1, &outChunk[c], frames);
+      }
+    if (GetBypassed())
+      PassThroughBuffers(T(), frames);
+    else
+      ProcessBuffers(T(), frames);
+    start += frames;
+  } while (start < nFrames);
+}
+
+void PlugVST3ProcessorBase::ProcessAudio(ProcessData& data, const ProcessSetup& setup, const BusList& inputBuses,
+                                         const BusList& outputBuses)
+{
+  const int32 sampleSize = setup.symbolicSampleSize;
+  if (!CanProcessSampleSize(sampleSize))
+    return;
+  const int nFrames = std::max(static_cast<int>(data.numSamples), 0);
+
+  if (sampleSize == kSample32)
+  {
+    RouteBuffers<float>(data, inputBuses, outputBuses, mHostIn32.Get(), mHostOut32.Get());
+    RunChunks<float>(mHostIn32.Get(), mHostOut32.Get(), mChunkIn32.Get(), mChunkOut32.Get(), nFrames);
+  }
+  else
+  {
+    RouteBuffers<double>(data, inputBuses, outputBuses, mHostIn64.Get(), mHostOut64.Get());
+    RunChunks<double>(mHostIn64.Get(), mHostOut64.Get(), mChunkIn64.Get(), mChunkOut64.Get(), nFrames);
+  }
+
+  // Host channels beyond the ones the plug-in has get silence rather than whatever the host left there.
+  if (data.numOutputs > 0 && data.outputs)
+  {
+    int first = 0;
+    for (int32 b = 0; b < data.numOutputs; ++b)
+    {
+      AudioBusBuffers& bus = data.outputs[b];
+      bus.silenceFlags = 0;
+      void** buffers = sampleSize == kSample32 ? reinterpret_cast<void**>(bus.channelBuffers32)
+                                               : reinterpret_cast<void**>(bus.channelBuffers64);
+      const int nChans = std::max(static_cast<int>(bus.numChannels), 0);
+      const bool ours = b < static_cast<int32>(outputBuses.size());
+      for (int c = 0; c < nChans && buffers; ++c)
+        if (buffers[c] && (!ours || first + c >= MaxNChannels(kOutput)))
+          std::memset(buffers[c], 0, static_cast<size_t>(nFrames) * (sampleSize == kSample32 ? sizeof(float) : sizeof(double)));
+      first += nChans;
+    }
+  }
+}
+
+void PlugVST3ProcessorBase::ProcessMidiOut(ProcessData& data, PlugQueue<SysExData>& sysExFromEditor, SysExData& sysExBuf)
+{
+  IEventList* outEvents = data.outputEvents;
+  if (outEvents && !mMidiOutputQueue.Empty())
+  {
+    while (!mMidiOutputQueue.Empty())
+    {
+      const IMidiMsg msg = mMidiOutputQueue.Peek();
+      mMidiOutputQueue.Remove();
+      Event event = {};
+      event.busIndex = 0;
+      event.sampleOffset = msg.mOffset;
+      const int16 channel = static_cast<int16>(msg.mStatus & 0x0F);
+      switch (msg.mStatus >> 4)
+      {
+        case 0x8:
+          event.type = Event::kNoteOffEvent;
+          event.noteOff.channel = channel;
+          event.noteOff.pitch = msg.mData1;
+          event.noteOff.velocity = static_cast<float>(msg.mData2) / 127.f;
+          break;
+        case 0x9:
+          event.type = Event::kNoteOnEvent;
+          event.noteOn.channel = channel;
+          event.noteOn.pitch = msg.mData1;
+          event.noteOn.velocity = static_cast<float>(msg.mData2) / 127.f;
+          break;
+        case 0xA:
+          event.type = Event::kLegacyMIDICCOutEvent;
+          event.midiCCOut.channel = static_cast<int8>(channel);
+          event.midiCCOut.controlNumber = 131; // poly pressure
+          event.midiCCOut.value = static_cast<int8>(msg.mData1);
+          event.midiCCOut.value2 = static_cast<int8>(msg.mData2);
+          break;
+        case 0xB:
+          event.type = Event::kLegacyMIDICCOutEvent;
+          event.midiCCOut.channel = static_cast<int8>(channel);
+          event.midiCCOut.controlNumber = msg.mData1;
+          event.midiCCOut.value = static_cast<int8>(msg.mData2);
+          break;
+        case 0xC:
+          event.type = Event::kLegacyMIDICCOutEvent;
+          event.midiCCOut.channel = static_cast<int8>(channel);
+          event.midiCCOut.controlNumber = 130; // program change
+          event.midiCCOut.value = static_cast<int8>(msg.mData1);
+          break;
+        case 0xD:
+          event.type = Event::kLegacyMIDICCOutEvent;
+          event.midiCCOut.channel = static_cast<int8>(channel);
+          event.midiCCOut.controlNumber = 128; // channel pressure
+          event.midiCCOut.value = static_cast<int8>(msg.mData1);
+          event.midiCCOut.value2 = static_cast<int8>(msg.mData2);
+          break;
+        case 0xE:
+          event.type = Event::kLegacyMIDICCOutEvent;
+          event.midiCCOut.channel = static_cast<int8>(channel);
+          event.midiCCOut.controlNumber = 129; // pitch bend
+          event.midiCCOut.value = static_cast<int8>(msg.mData1);
+          event.midiCCOut.value2 = static_cast<int8>(msg.mData2);
+          break;
+        default:
+          continue;
+      }
+      outEvents->addEvent(event);
+    }
+  }
+  mMidiOutputQueue.Flush(std::max(static_cast<int>(data.numSamples), 0));
+
+  if (outEvents && sysExFromEditor.Available())
+  {
+    // Each event points into its own record, which stays untouched until the next process call.
+    static_assert(kMaxSysExPerBlock >= 1, "room for at least one message");
+    for (int i = 0; i < kMaxSysExPerBlock && sysExFromEditor.Pop(mSysExOut[i]); ++i)
+    {
+      sysExBuf = mSysExOut[i];
+      Event event = {};
+      event.type = Event::kDataEvent;
+      event.sampleOffset = mSysExOut[i].mOffset;
+      event.data.type = DataEvent::kMidiSysEx;
+      event.data.size = static_cast<uint32>(mSysExOut[i].mSize);
+      event.data.bytes = mSysExOut[i].mData;
+      outEvents->addEvent(event);
+    }
+  }
+}
+
+} // namespace plug
