@@ -1,0 +1,512 @@
+// SignalChain: both channels in SIMD lanes, staged per chunk, bit for bit equal to the per-sample formulation.
+#include "Examples/KVOR/SignalChain.h"
+
+#include "Examples/KVOR/Oversampling.h"
+#include "Examples/KVOR/WideFir.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+/*
+ * How the twice-rate filters are computed here, and why the results stay exact.
+ *
+ * Both half-band filters have zero taps at every even distance from the newest sample except the centre. A zero
+ * tap adds c * (a + b) = +-0 to the running sum: for finite a and b that leaves a non-zero partial sum unchanged
+ * and can only flip the sign of a zero one, and the filter's result has the offset dn (never 0) subtracted, so
+ * -0 - dn and +0 - dn are the same number. Leaving the zero taps out therefore changes no result as long as the
+ * histories are finite, which the input stage guarantees: a drive result that is not finite or beyond 1e100 in
+ * size enters as 0, the saturation of a finite value is finite, and no finite history reaches the range in
+ * which the sums could overflow. That is also why the end-of-block check need not look at these histories.
+ *
+ * Because the interpolation filter gets the sample followed by a zero, its history alternates between input
+ * samples (X) and stuffed zeros (Z), and the zero taps make each output use only one kind plus the centre:
+ *   first call:  u1(n) = sum_j c[2j+1] (Z[n-1-j] + Z[n-64+j]) + c[64] X[n-32] - dn1
+ *   second call: u2(n) = sum_j c[2j+1] (X[n-j] + X[n-63+j])   + c[64] Z[n-32] - dn2
+ * Every OSAA gets its calls in pairs, so its offset before a pair never changes: dn1 = -1e-15 and dn2 = +1e-15,
+ * and a stuffed zero enters as 0 + dn2. Once 64 of them have been written since the last clear, the first sum
+ * is a constant followed by the centre term. The anti-alias filter's kept output reads only older samples:
+ *   y(n) = sum_j c[2j+1] (S2[n-1-j] + S2[n-64+j]) + c[64] S1[n-32] - dn1
+ * so its second output, which is dropped, is never summed (its input still enters S2). The decimator likewise:
+ *   eq(n) = s + s,  s = sum_m c[2m+1] (E2[n-1-m] + E2[n-32+m]) + c[32] E1[n-16]
+ * None of these reads a value of the current stage's own output, so the chain runs as separate stages over a
+ * chunk: each stage is a tight loop, the filter sums of neighbouring samples overlap, and the library calls
+ * of the saturation are not interleaved with register-heavy filter code.
+ */
+
+namespace {
+
+constexpr double OS_OFFSET = 1e-15; // every OSAA's offset before each pair of calls
+constexpr double DB_PER_NEPER = 8.685889638065037; // 20 / ln(10)
+constexpr double NEPER_PER_DB = 0.1151292546497; // ln(10) / 20
+
+/** The odd taps c[1], c[3], ... below the centre, the only non-zero ones there, in both lanes. */
+template <int M, int N>
+constexpr StereoTaps<M> OddTaps(const double (&c)[N])
+{
+  StereoTaps<M> t{};
+  for (int j = 0; j < M; ++j)
+    t.v[j] = v2d{c[2 * j + 1], c[2 * j + 1]};
+  return t;
+}
+
+constexpr StereoTaps<32> AA_TAPS = OddTaps<32>(OSAA::c);
+constexpr StereoTaps<16> DEC_TAPS = OddTaps<16>(OSEQ::c);
+constexpr double AA_CENTRE = OSAA::c[64];
+constexpr double DEC_CENTRE = OSEQ::c[32];
+
+/** The fixed waveshaper. */
+inline double Saturate(double v)
+{
+  const double q2 = v * v;
+  const double q3 = v * q2;
+  const double q7 = q3 * v * v * v * v;
+  return (v - std::atan(std::tanh(q2) * 1e-5 + std::tanh(q3) * 0.001)) + std::atan(q7) * (-0.0001);
+}
+
+inline v2d Saturate(v2d v) { return v2d{Saturate(v[0]), Saturate(v[1])}; }
+
+/** a or b, chosen with bit operations instead of a branch. */
+inline double Select(bool first, double a, double b)
+{
+  uint64_t ua, ub;
+  std::memcpy(&ua, &a, sizeof ua);
+  std::memcpy(&ub, &b, sizeof ub);
+  const uint64_t mask = 0 - static_cast<uint64_t>(first);
+  const uint64_t r = (ua & mask) | (ub & ~mask);
+  double out;
+  std::memcpy(&out, &r, sizeof out);
+  return out;
+}
+
+} // namespace
+
+/** The values one block reads once, and whether its first sample (after which the compressor settings change)
+ *  is still to come. */
+struct SignalChain::BlockState
+{
+  double inputGain, outputGain, compAmount;
+  bool eqOn, compOn, oversampling;
+  bool firstSample;
+};
+
+SignalChain::SignalChain() : mFirWidth(widefir::SupportedWidth())
+{
+  // The interpolation filter's first-call sum once every stuffed zero carries the offset, in the filter's order.
+  v2d partial = AA_TAPS.v[0] * (OS_OFFSET + OS_OFFSET);
+  for (int j = 1; j < 32; ++j)
+    partial = partial + AA_TAPS.v[j] * (OS_OFFSET + OS_OFFSET);
+  mZPartial = partial;
+  Reset(48000.0);
+}
+
+void SignalChain::LimitVectorWidth(int doubles)
+{
+  mFirWidth = std::min(widefir::SupportedWidth(), doubles);
+}
+
+double SignalChain::TakeRate(double sampleRate)
+{
+  if (std::isfinite(sampleRate) && sampleRate > 0.0)
+    mRate = sampleRate;
+  return mRate;
+}
+
+void SignalChain::Reset(double sampleRate)
+{
+  const double rate = TakeRate(sampleRate);
+  mComp.init(0, 10.0, 100.0, 0.0, rate);
+  mComp.grDb = 0.0;
+  mComp.kneeFactor = 10.0;
+  mComp.ratio = 10.0;
+  mComp.threshold = 0.0;
+  mComp.kneeWidth = -0.0;
+  mComp.kneeLow = 0.0;
+  mComp.kneeHigh = 0.0;
+  mComp.slope = 0.9;
+  mComp.limit = 0;
+  // The block processing's attack and release depend only on the compressor's rate.
+  mAttackCoef = envFollower::TimeCoef(4.0, mComp.sampleRate);
+  mReleaseCoef = envFollower::TimeCoef(400.0, mComp.sampleRate);
+
+  mX.Clear();
+  mZ.Clear();
+  mS1.Clear();
+  mS2.Clear();
+  mE1.Clear();
+  mE2.Clear();
+  mZCount = 0;
+}
+
+void SignalChain::UpdateCoefficients(const ChainSettings& s, double rate)
+{
+  // setBiquad's result depends only on its arguments, so unchanged arguments keep the coefficients in force.
+  const bool rateChanged = !mHaveCoefficients || !SameBits(rate, mCoefRate);
+  if (rateChanged)
+  {
+    mScratch.setBiquad(kBandPass, 500.0 / rate, 0.001, 0.0);
+    mDc.SetCoefficients(mScratch);
+  }
+  if (rateChanged || !SameBits(s.lowGainDb, mCoefLow))
+  {
+    mScratch.setBiquad(kLowShelf, (50.0 / rate) * 0.5, 0.305, s.lowGainDb);
+    mLow.SetCoefficients(mScratch);
+  }
+  if (rateChanged || !SameBits(s.midFreqHz, mCoefMidFreq) || !SameBits(s.midGainDb, mCoefMid))
+  {
+    mScratch.setBiquad(kPeak, (s.midFreqHz / rate) * 0.5, 0.707, s.midGainDb);
+    mPeak.SetCoefficients(mScratch);
+  }
+  if (rateChanged || !SameBits(s.highGainDb, mCoefHigh))
+  {
+    mScratch.setBiquad(kHighShelf, (10000.0 / rate) * 0.5, 0.305, s.highGainDb);
+    mHigh.SetCoefficients(mScratch);
+  }
+  mHaveCoefficients = true;
+  mCoefRate = rate;
+  mCoefLow = s.lowGainDb;
+  mCoefMidFreq = s.midFreqHz;
+  mCoefMid = s.midGainDb;
+  mCoefHigh = s.highGainDb;
+
+  if (!SameBits(rate, mVURate))
+  {
+    // The meter's coefficient, as VUClass computes it on every call.
+    mVURate = rate;
+    mVUCoef = std::exp(-4.60517018599 / (rate * 0.3));
+  }
+}
+
+void SignalChain::ProcessBlock(const double* const* inputs, double* const* outputs, int nFrames,
+                               const ChainSettings& s, double sampleRate)
+{
+  const double rate = TakeRate(sampleRate);
+  UpdateCoefficients(s, rate);
+
+  BlockState b;
+  b.inputGain = s.inputGain;
+  b.outputGain = s.outputGain;
+  b.compAmount = s.compAmount;
+  b.eqOn = s.eqOn != 0;
+  b.compOn = s.compOn != 0;
+  b.oversampling = s.oversampling > 0;
+  b.firstSample = true;
+
+  for (int done = 0; done < nFrames;)
+  {
+    const int n = std::min(CHUNK, nFrames - done);
+    ProcessChunk(inputs[0] + done, inputs[1] + done, outputs[0] + done, outputs[1] + done, n, b);
+    done += n;
+  }
+  ClearNonFiniteState();
+}
+
+void SignalChain::ProcessChunk(const double* inL, const double* inR, double* outL, double* outR, int n,
+                               BlockState& b)
+{
+  // All inputs of the chunk are read before any output is written, so in-place buffers are safe.
+  InputStage(inL, inR, n, b.inputGain, mXc);
+  if (b.oversampling)
+  {
+    OversampledSaturation(mXc, n);
+  }
+  else
+  {
+    for (int i = 0; i < n; ++i)
+      mY[i] = Saturate(mXc[i]);
+  }
+  EqualiserStage(n, b.eqOn);
+  OutputStage(outL, outR, n, b);
+  if (n % 2 != 0)
+    mDenormalOffset = -mDenormalOffset;
+}
+
+void SignalChain::InputStage(const double* inL, const double* inR, int n, double inputGain, v2d* x)
+{
+  const v2d a0 = mDc.a0, a1 = mDc.a1, a2 = mDc.a2, b1 = mDc.b1, b2 = mDc.b2;
+  v2d z1 = mDc.z1, z2 = mDc.z2;
+  const v2d limit = Splat(1e100);
+  double dOld = mDenormalOffset;
+  for (int i = 0; i < n; ++i)
+  {
+    // A non-finite input sample enters as silence, so it cannot poison the filter states.
+    v2d in = RoundToFloat(v2d{inL[i], inR[i]});
+    in = KeepLanes(in, FiniteMask(in));
+    const v2d out = in * a0 + z1;
+    z1 = (in * a1 + z2) - b1 * out;
+    z2 = in * a2 - b2 * out;
+    const v2d drive = (RoundToFloat(out) - dOld) * inputGain;
+    // Only an overflow (of the float range in the DC filter, or by an absurd gain) reaches 1e100 here; it
+    // enters as 0, which keeps the twice-rate histories finite.
+    x[i] = KeepLanes(drive, Abs(drive) < limit);
+    dOld = -dOld;
+  }
+  mDc.z1 = z1;
+  mDc.z2 = z2;
+}
+
+void SignalChain::OversampledSaturation(const v2d* x, int n)
+{
+  const double dn1 = -OS_OFFSET;
+  const double dn2 = OS_OFFSET;
+
+  v2d* xs = mX.Reserve(n);
+  v2d* zs = mZ.Reserve(n);
+  const v2d zero = Splat(0.0);
+  for (int i = 0; i < n; ++i)
+  {
+    xs[i] = x[i] + dn1;
+    zs[i] = zero + dn2;
+  }
+
+  // The interpolation filter's two calls per sample.
+  PairFirWide<32, 0, 63>(mFirWidth, xs, AA_TAPS, AA_CENTRE, zs - 32, mU2, n);
+  if (mZCount >= 64)
+  {
+    for (int i = 0; i < n; ++i)
+      mU1[i] = (mZPartial + AA_CENTRE * xs[i - 32]) - dn1;
+  }
+  else
+  {
+    PairFirWide<32, 1, 64>(mFirWidth, zs, AA_TAPS, AA_CENTRE, xs - 32, mU1, n);
+    for (int i = 0; i < n; ++i)
+      mU1[i] = mU1[i] - dn1;
+  }
+  for (int i = 0; i < n; ++i)
+    mU2[i] = mU2[i] - dn2;
+  mX.Commit(n);
+  mZ.Commit(n);
+  mZCount = std::min(64, mZCount + n);
+
+  // Both twice-rate samples are doubled and saturated; both enter the anti-alias filter.
+  v2d* s1 = mS1.Reserve(n);
+  v2d* s2 = mS2.Reserve(n);
+  for (int i = 0; i < n; ++i)
+  {
+    s1[i] = Saturate(mU1[i] + mU1[i]) + dn1;
+    s2[i] = Saturate(mU2[i] + mU2[i]) + dn2;
+  }
+
+  // The anti-alias filter's kept output, the first of each pair.
+  PairFirWide<32, 1, 64>(mFirWidth, s2, AA_TAPS, AA_CENTRE, s1 - 32, mY, n);
+  for (int i = 0; i < n; ++i)
+    mY[i] = mY[i] - dn1;
+  mS1.Commit(n);
+  mS2.Commit(n);
+}
+
+void SignalChain::EqualiserStage(int n, bool eqOn)
+{
+  // The sections run at twice the rate: the sample, then the stuffed zero. They are skewed by one sample each
+  // (the high shelf works on sample i - 2 while the peak works on i - 1 and the low shelf on i), so that their
+  // state recurrences proceed side by side; each section still sees its inputs in the same order.
+  StereoBiquad low = mLow, peak = mPeak, high = mHigh;
+  v2d* e1 = mE1.Reserve(n);
+  v2d* e2 = mE2.Reserve(n);
+  const v2d zero = Splat(0.0);
+  v2d l1 = zero, l2 = zero, p1 = zero, p2 = zero;
+  auto step = [&](int i, bool runHigh, bool runPeak, bool runLow) {
+    if (runHigh)
+    {
+      e1[i - 2] = high.Process(p1);
+      e2[i - 2] = high.Process(p2);
+    }
+    if (runPeak)
+    {
+      p1 = peak.Process(l1);
+      p2 = peak.Process(l2);
+    }
+    if (runLow)
+    {
+      l1 = low.Process(RoundToFloat(mY[i]));
+      l2 = low.Process(zero);
+    }
+  };
+  if (n >= 2)
+  {
+    step(0, false, false, true);
+    step(1, false, true, true);
+    for (int i = 2; i < n; ++i)
+      step(i, true, true, true);
+    step(n, true, true, false);
+    step(n + 1, true, false, false);
+  }
+  else
+  {
+    step(0, false, false, true);
+    step(1, false, true, false);
+    step(2, true, false, false);
+  }
+  mLow = low;
+  mPeak = peak;
+  mHigh = high;
+
+  // With the equaliser switched off its decimated output is not needed; its history is kept all the same.
+  if (eqOn)
+  {
+    PairFirWide<16, 1, 32>(mFirWidth, e2, DEC_TAPS, DEC_CENTRE, e1 - 16, mEq, n);
+    for (int i = 0; i < n; ++i)
+      mEq[i] = mEq[i] + mEq[i];
+  }
+  mE1.Commit(n);
+  mE2.Commit(n);
+}
+
+void SignalChain::OutputStage(double* outL, double* outR, int n, BlockState& b)
+{
+  // Three passes, so that the envelope's and the needle's recurrences do not wait for the library calls of the
+  // gain between them: the envelope, the gain of every sample, then the output and the needle.
+  const v2d* stage = b.eqOn ? mEq : mY;
+  for (int i = 0; i < n;)
+  {
+    // A run of samples under the same compressor settings: the block's own from its second sample on.
+    const int runEnd = b.firstSample ? i + 1 : n;
+    EnvelopeRun(stage, i, runEnd);
+    if (b.compOn)
+      GainRun(i, runEnd);
+    i = runEnd;
+    if (b.firstSample)
+    {
+      // Applying the settings again after every further sample would change nothing.
+      ApplyCompressorSettings(b.compAmount);
+      b.firstSample = false;
+    }
+  }
+
+  // Locals throughout: the output stores could otherwise alias the members and force reloads.
+  const bool compOn = b.compOn;
+  const double outputGain = b.outputGain, inputGain = b.inputGain;
+  const double vuCoef = mVUCoef;
+  double dOld = mDenormalOffset;
+  double vu = mVU.state;
+  for (int i = 0; i < n; ++i)
+  {
+    const double dNew = -dOld;
+    v2d c = stage[i];
+    double m = 0.0;
+    if (compOn)
+    {
+      // One exponential served both channels and the meter.
+      c = c * mGain[i];
+      m = 1.0 - mGain[i];
+    }
+    const v2d out = (c - dNew) * outputGain / inputGain;
+    outL[i] = out[0];
+    outR[i] = out[1];
+
+    const double magnitude = std::fabs(m);
+    // The needle crosses its input all the time (that is its overshoot), so no branch here.
+    const double target = Select(magnitude > vu, magnitude * 1.0125, magnitude * 0.9875);
+    vu = vuCoef * (vu - target) + target;
+    dOld = dNew;
+  }
+  mVU.state = vu;
+}
+
+void SignalChain::EnvelopeRun(const v2d* stage, int begin, int end)
+{
+  // The compressor's envelope step on the mean of both channels; it runs whether or not the gain is applied.
+  const double attackCoef = mComp.attackCoef, releaseCoef = mComp.releaseCoef;
+  const int32_t holdSamples = mComp.holdSamples;
+  double env = mComp.env;
+  int32_t holdCount = mComp.holdCount;
+  for (int i = begin; i < end; ++i)
+  {
+    const v2d st = stage[i];
+    const double sc = (st[0] + st[1]) * 0.5;
+    const double a = std::fabs(sc);
+    if (holdSamples <= 0)
+    {
+      // Without a hold (the chain never sets one) the step only picks a coefficient; picking it without a
+      // branch avoids a misprediction on every half wave.
+      env = (env - a) * Select(a > env, attackCoef, releaseCoef) + a;
+      holdCount = 0;
+    }
+    else if (a > env)
+    {
+      env = (env - a) * attackCoef + a;
+      holdCount = 0;
+    }
+    else if (holdCount < holdSamples)
+    {
+      holdCount += 1;
+    }
+    else
+    {
+      env = (env - a) * releaseCoef + a;
+    }
+    mEnv[i] = env;
+  }
+  mComp.env = env;
+  mComp.holdCount = holdCount;
+}
+
+void SignalChain::GainRun(int begin, int end)
+{
+  // The gain computer. The knee's slope is not written back: the setLimit that follows every sample restores
+  // it before it is read again. No gain change (g = +-0) means a gain of exp(+-0) = 1 exactly, and a slope of 0
+  // (ratio 1) gives nothing else, so those samples need neither library call.
+  const double threshold = mComp.threshold, slope = mComp.slope;
+  const double kneeWidth = mComp.kneeWidth, kneeLow = mComp.kneeLow, kneeHigh = mComp.kneeHigh;
+  if (slope == 0.0)
+  {
+    for (int i = begin; i < end; ++i)
+      mGain[i] = 1.0;
+    return;
+  }
+  for (int i = begin; i < end; ++i)
+  {
+    const double level = std::log(std::fabs(mEnv[i])) * DB_PER_NEPER;
+    double g;
+    if (kneeWidth > 0.0 && kneeLow < level && level < kneeHigh)
+    {
+      const double kneeSlope = ((level - kneeLow) / kneeWidth * 0.5) * slope;
+      g = (kneeLow - level) * kneeSlope;
+    }
+    else
+    {
+      g = (threshold - level) * slope;
+      if (g > 0.0 || std::isnan(g))
+        g = 0.0;
+    }
+    mGain[i] = g != 0.0 ? std::exp(g * NEPER_PER_DB) : 1.0;
+  }
+}
+
+void SignalChain::ApplyCompressorSettings(double compAmount)
+{
+  mComp.attackCoef = mAttackCoef;
+  mComp.releaseCoef = mReleaseCoef;
+  mComp.setHold(0.0);
+  mComp.setRatio(compAmount == 0.0 ? 1.0 : 4.0);
+  mComp.setThreshold(-compAmount);
+  mComp.setKneeFactor(0.3);
+  mComp.setLimit(false);
+}
+
+void SignalChain::ClearNonFiniteState()
+{
+  // Whatever overflowed inside the chain is dropped here, so the next block starts from finite states.
+  mDc.ClearNonFinite();
+  mLow.ClearNonFinite();
+  mPeak.ClearNonFinite();
+  mHigh.ClearNonFinite();
+
+  // The decimator's history: the newest 33 second and 32 first samples of the equaliser.
+  v2d* e1 = mE1.End();
+  v2d* e2 = mE2.End();
+  v2i keep = FiniteMask(e2[-33]);
+  for (int k = 1; k <= 32; ++k)
+    keep = keep & FiniteMask(e1[-k]) & FiniteMask(e2[-k]);
+  if (!(keep[0] && keep[1]))
+  {
+    for (int k = 1; k <= 33; ++k)
+      e2[-k] = KeepLanes(e2[-k], keep);
+    for (int k = 1; k <= 32; ++k)
+      e1[-k] = KeepLanes(e1[-k], keep);
+  }
+
+  if (!std::isfinite(mComp.env))
+    mComp.env = 0.0;
+}

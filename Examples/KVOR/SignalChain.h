@@ -1,0 +1,92 @@
+// SignalChain: the effect's block processing (DC filter, drive, saturation, equaliser, linked compressor, meter).
+#pragma once
+
+#include "Examples/KVOR/Compressor.h"
+#include "Examples/KVOR/StereoFilters.h"
+#include "Sources/KVOR/Biquad.h"
+#include "Sources/KVOR/VUClass.h"
+
+/** The derived parameter values one block works with; the plug-in reads them once per block. */
+struct ChainSettings
+{
+  double inputGain = 1.0, outputGain = 1.0, compAmount = 0.0;
+  double lowGainDb = 0.0, midGainDb = 0.0, midFreqHz = 150.0, highGainDb = 0.0;
+  int eqOn = 1, compOn = 1, oversampling = 0; // oversampling: 0 off, above 0 twice the rate
+};
+
+/**
+ * Both channels of the effect, processed together in SIMD lanes and in stages over chunks of samples, so that
+ * the long filter sums of several samples overlap. Every output sample has exactly the bits of the plain
+ * per-sample formulation: the same operations in the same order on each channel. Nothing here allocates.
+ */
+class SignalChain
+{
+public:
+  /** Starts as a Reset at 48 kHz leaves it, with pass-through biquads and the needle at full scale. */
+  SignalChain();
+
+  /** Restarts the compressor at the rate and clears the twice-rate filters; biquads, offsets and meter stay. */
+  void Reset(double sampleRate);
+
+  /**
+   * Processes two channels; inputs and outputs may be the same buffers. A rate that is not a finite positive
+   * number is replaced by the last valid one (48 kHz until there is one). An input sample that is not finite
+   * counts as silence, and filter or envelope state that overflowed is cleared at the end of the block.
+   */
+  void ProcessBlock(const double* const* inputs, double* const* outputs, int nFrames, const ChainSettings& s,
+                    double sampleRate);
+
+  /** The needle's reading after the last processed sample (1.0 at construction). */
+  double GetMeterReading() const { return mVU.state; }
+
+  /**
+   * Uses vectors of at most this many doubles (2 or 8) in the filter sums, where the CPU supports them; the
+   * widest supported is the default. The results are the same bits for every width.
+   */
+  void LimitVectorWidth(int doubles);
+
+  /** Samples per processing stage; the work arrays hold one chunk. */
+  static constexpr int CHUNK = 64;
+
+private:
+  struct BlockState;
+
+  double TakeRate(double sampleRate);
+  void UpdateCoefficients(const ChainSettings& s, double rate);
+  void ProcessChunk(const double* inL, const double* inR, double* outL, double* outR, int n, BlockState& b);
+  void InputStage(const double* inL, const double* inR, int n, double inputGain, v2d* x);
+  void OversampledSaturation(const v2d* x, int n);
+  void EqualiserStage(int n, bool eqOn);
+  void OutputStage(double* outL, double* outR, int n, BlockState& b);
+  void EnvelopeRun(const v2d* stage, int begin, int end);
+  void GainRun(int begin, int end);
+  void ApplyCompressorSettings(double compAmount);
+  void ClearNonFiniteState();
+
+  int mFirWidth; // doubles per vector in the filter sums
+
+  // Sample rate and the values derived from it or from the block's settings.
+  double mRate = 48000.0;
+  bool mHaveCoefficients = false;
+  double mCoefRate = 0.0, mCoefLow = 0.0, mCoefMidFreq = 0.0, mCoefMid = 0.0, mCoefHigh = 0.0;
+  double mVURate = 0.0, mVUCoef = 0.0;
+  double mAttackCoef = 0.0, mReleaseCoef = 0.0; // 4 ms and 400 ms at the compressor's rate
+  Biquad mScratch;
+
+  // Per-sample state.
+  StereoBiquad mDc, mLow, mPeak, mHigh;
+  double mDenormalOffset = 1e-15;
+  compressor mComp;
+  VUClass mVU;
+
+  // The twice-rate filters: the interpolation filter's history split into the input samples (X) and the
+  // stuffed zeros (Z), the anti-alias filter's into the saturated first (S1) and second (S2) samples of each
+  // pair, the decimator's into the equaliser's first (E1) and second (E2) outputs.
+  StereoHistory<64, 2 * CHUNK> mX, mZ, mS1, mS2, mE1, mE2;
+  int mZCount = 0; // stuffed zeros written since the histories were cleared, up to 64
+  v2d mZPartial; // the interpolation filter's sum over 64 stuffed zeros that all carry the offset
+
+  // Work arrays of one chunk.
+  v2d mXc[CHUNK], mU1[CHUNK], mU2[CHUNK], mY[CHUNK], mEq[CHUNK];
+  double mEnv[CHUNK], mGain[CHUNK];
+};

@@ -1,0 +1,98 @@
+// Speed of the effect's signal chain against the plain per-sample reference, per stereo frame and as realtime.
+#include "Examples/KVOR/SignalChain.h"
+#include "support/ReferenceChain.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+constexpr double RATE = 48000.0;
+
+struct Programme
+{
+  std::vector<double> l, r;
+};
+
+/** Four seconds of sines and noise at a level where the compressor and the saturation both work. */
+const Programme& Input()
+{
+  static const Programme p = [] {
+    Programme q;
+    const int n = static_cast<int>(4.0 * RATE);
+    q.l.resize(static_cast<size_t>(n));
+    q.r.resize(static_cast<size_t>(n));
+    uint64_t state = 12345;
+    const double twoPi = 2.0 * 3.141592653589793;
+    for (int i = 0; i < n; ++i)
+    {
+      state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+      const double noise = static_cast<double>(state >> 11) / 9007199254740992.0 * 2.0 - 1.0;
+      const double t = i / RATE;
+      q.l[static_cast<size_t>(i)] = 0.35 * std::sin(twoPi * 110.0 * t) + 0.2 * std::sin(twoPi * 3000.0 * t) +
+                                    0.15 * noise;
+      q.r[static_cast<size_t>(i)] = 0.3 * std::sin(twoPi * 440.0 * t) + 0.2 * std::sin(twoPi * 5100.0 * t) -
+                                    0.15 * noise;
+    }
+    return q;
+  }();
+  return p;
+}
+
+template <class Chain>
+void RunChain(benchmark::State& state)
+{
+  const int block = static_cast<int>(state.range(0));
+  ChainSettings s;
+  s.eqOn = static_cast<int>(state.range(1));
+  s.oversampling = state.range(2) ? 2 : 0;
+  s.compOn = 1;
+  s.compAmount = 1.5 * 12.0; // Compression 12 dB
+  s.lowGainDb = 3.0;
+  s.midGainDb = -2.0;
+  s.midFreqHz = 2000.0;
+  s.highGainDb = 4.0;
+
+  const Programme& in = Input();
+  Chain chain;
+  chain.Reset(RATE);
+  std::vector<double> outL(static_cast<size_t>(block)), outR(static_cast<size_t>(block));
+  double* outs[2] = {outL.data(), outR.data()};
+  size_t pos = 0;
+  for (auto _ : state)
+  {
+    if (pos + static_cast<size_t>(block) > in.l.size())
+      pos = 0;
+    const double* ins[2] = {in.l.data() + pos, in.r.data() + pos};
+    chain.ProcessBlock(ins, outs, block, s, RATE);
+    benchmark::DoNotOptimize(outL.data());
+    benchmark::DoNotOptimize(outR.data());
+    benchmark::ClobberMemory();
+    pos += static_cast<size_t>(block);
+  }
+  const double frames = static_cast<double>(state.iterations()) * block;
+  state.counters["ns_per_frame"] =
+    benchmark::Counter(frames * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["realtime_x"] = benchmark::Counter(frames / RATE, benchmark::Counter::kIsRate);
+  state.counters["meter"] = chain.GetMeterReading();
+}
+
+void Fast(benchmark::State& state) { RunChain<SignalChain>(state); }
+void Reference(benchmark::State& state) { RunChain<plug::test::ReferenceChain>(state); }
+
+void Combinations(benchmark::internal::Benchmark* b)
+{
+  b->ArgNames({"block", "eq", "os"});
+  for (int64_t os : {0, 1})
+    for (int64_t eq : {0, 1})
+      for (int64_t block : {64, 512})
+        b->Args({block, eq, os});
+}
+
+} // namespace
+
+BENCHMARK(Fast)->Apply(Combinations);
+BENCHMARK(Reference)->Apply(Combinations);

@@ -1,0 +1,188 @@
+// ReferenceChain: the effect's signal chain written plainly, sample by sample, with the DSP objects called directly.
+#pragma once
+
+#include "Examples/KVOR/Compressor.h"
+#include "Examples/KVOR/Oversampling.h"
+#include "Examples/KVOR/SignalChain.h"
+#include "Sources/KVOR/Biquad.h"
+#include "Sources/KVOR/VUClass.h"
+
+#include <cmath>
+
+namespace plug {
+namespace test {
+
+/**
+ * The yardstick for SignalChain: every step is done the slow, obvious way (filters with their own history
+ * shifts and zero taps, the compressor's full process and its setters after every sample, the meter's
+ * coefficient per call), so the fast chain must produce the same bits from the same inputs.
+ */
+class ReferenceChain
+{
+public:
+  ReferenceChain() { Reset(48000.0); }
+
+  void Reset(double sampleRate)
+  {
+    const double rate = TakeRate(sampleRate);
+    mComp.init(0, 10.0, 100.0, 0.0, rate);
+    mComp.grDb = 0.0;
+    mComp.kneeFactor = 10.0;
+    mComp.ratio = 10.0;
+    mComp.threshold = 0.0;
+    mComp.kneeWidth = -0.0;
+    mComp.kneeLow = 0.0;
+    mComp.kneeHigh = 0.0;
+    mComp.slope = 0.9;
+    mComp.limit = 0;
+    for (int c = 0; c < 2; ++c)
+    {
+      mUp[c].ClearHistory();
+      mDown[c].ClearHistory();
+      mDec[c].ClearHistory();
+    }
+  }
+
+  void ProcessBlock(const double* const* inputs, double* const* outputs, int nFrames, const ChainSettings& s,
+                    double sampleRate)
+  {
+    const double r = TakeRate(sampleRate);
+    for (int c = 0; c < 2; ++c)
+    {
+      mDc[c].setBiquad(kBandPass, 500.0 / r, 0.001, 0.0);
+      mLow[c].setBiquad(kLowShelf, (50.0 / r) * 0.5, 0.305, s.lowGainDb);
+      mPeak[c].setBiquad(kPeak, (s.midFreqHz / r) * 0.5, 0.707, s.midGainDb);
+      mHigh[c].setBiquad(kHighShelf, (10000.0 / r) * 0.5, 0.305, s.highGainDb);
+    }
+    const int os = s.oversampling > 0 ? 2 : 0;
+
+    for (int i = 0; i < nFrames; ++i)
+    {
+      const double dOld = mDenormalOffset;
+      mDenormalOffset = -dOld;
+      const double dNew = mDenormalOffset;
+
+      double y[2];
+      for (int c = 0; c < 2; ++c)
+      {
+        float in = static_cast<float>(inputs[c][i]);
+        if (!std::isfinite(in))
+          in = 0.0f;
+        double x = (static_cast<double>(mDc[c].process(in)) - dOld) * s.inputGain;
+        if (!(std::fabs(x) < 1e100))
+          x = 0.0;
+        if (os > 0)
+        {
+          double u = mUp[c].process(x);
+          y[c] = mDown[c].process(Saturate(u + u));
+          for (int step = 1; step < os; ++step)
+          {
+            u = mUp[c].process(0.0);
+            mDown[c].process(Saturate(u + u));
+          }
+        }
+        else
+        {
+          y[c] = Saturate(x);
+        }
+      }
+
+      float e1[2];
+      float e2[2];
+      for (int c = 0; c < 2; ++c)
+        e1[c] = mHigh[c].process(mPeak[c].process(mLow[c].process(static_cast<float>(y[c]))));
+      for (int c = 0; c < 2; ++c)
+        e2[c] = mHigh[c].process(mPeak[c].process(mLow[c].process(0.0f)));
+      double stage[2];
+      for (int c = 0; c < 2; ++c)
+      {
+        const double eq = mDec[c].process(e1[c], e2[c]);
+        stage[c] = s.eqOn != 0 ? eq : y[c];
+      }
+
+      const double sc = (stage[0] + stage[1]) * 0.5;
+      mComp.process(sc);
+      const double g = mComp.grDb;
+      mLastGainReduction = g;
+      mComp.setAttack(4.0);
+      mComp.setRelease(400.0);
+      mComp.setHold(0.0);
+      mComp.setRatio(s.compAmount == 0.0 ? 1.0 : 4.0);
+      mComp.setThreshold(-s.compAmount);
+      mComp.setKneeFactor(0.3);
+      mComp.setLimit(false);
+
+      for (int c = 0; c < 2; ++c)
+      {
+        const double cc = s.compOn != 0 ? stage[c] * std::exp(g * 0.1151292546497) : stage[c];
+        outputs[c][i] = (cc - dNew) * s.outputGain / s.inputGain;
+      }
+      const double m = s.compOn != 0 ? 1.0 - std::exp(mLastGainReduction * 0.1151292546497) : 0.0;
+      mMeterReading = mVU.Process(m, r);
+    }
+
+    ClearNonFiniteState();
+  }
+
+  double GetMeterReading() const { return mMeterReading; }
+
+  /** Exposed so that tests can look at the compressor's envelope and settings. */
+  const compressor& GetCompressor() const { return mComp; }
+
+private:
+  static double Saturate(double v)
+  {
+    const double q2 = v * v;
+    const double q3 = v * q2;
+    const double q7 = q3 * v * v * v * v;
+    return (v - std::atan(std::tanh(q2) * 1e-5 + std::tanh(q3) * 0.001)) + std::atan(q7) * (-0.0001);
+  }
+
+  double TakeRate(double sampleRate)
+  {
+    if (std::isfinite(sampleRate) && sampleRate > 0.0)
+      mRate = sampleRate;
+    return mRate;
+  }
+
+  static bool AllFinite(const double* v, int n)
+  {
+    for (int k = 0; k < n; ++k)
+      if (!std::isfinite(v[k]))
+        return false;
+    return true;
+  }
+
+  void ClearNonFiniteState()
+  {
+    Biquad* sections[] = {&mDc[0], &mDc[1], &mLow[0], &mLow[1], &mPeak[0], &mPeak[1], &mHigh[0], &mHigh[1]};
+    for (Biquad* b : sections)
+      if (!std::isfinite(b->z1) || !std::isfinite(b->z2))
+        b->z1 = b->z2 = 0.0;
+    for (int c = 0; c < 2; ++c)
+    {
+      if (!AllFinite(mUp[c].x, 129))
+        mUp[c].ClearHistory();
+      if (!AllFinite(mDown[c].x, 129))
+        mDown[c].ClearHistory();
+      if (!AllFinite(mDec[c].x, 65))
+        mDec[c].ClearHistory();
+    }
+    if (!std::isfinite(mComp.env))
+      mComp.env = 0.0;
+  }
+
+  double mRate = 48000.0;
+  compressor mComp;
+  VUClass mVU;
+  double mMeterReading = 1.0;
+  double mLastGainReduction = 0.0;
+  OSAA mUp[2];
+  OSAA mDown[2];
+  Biquad mLow[2], mPeak[2], mHigh[2], mDc[2];
+  double mDenormalOffset = 1e-15;
+  OSEQ mDec[2];
+};
+
+} // namespace test
+} // namespace plug
