@@ -241,6 +241,14 @@ tresult PLUGIN_API PlugVST3::getState(IBStream* state)
 
 //--- IEditController
 
+tresult PLUGIN_API PlugVST3::getParameterInfo(int32 paramIndex, ParameterInfo& info)
+{
+  // No exception may reach the host.
+  if (paramIndex < 0 || paramIndex >= parameters.getParameterCount())
+    return kResultFalse;
+  return SingleComponentEffect::getParameterInfo(paramIndex, info);
+}
+
 tresult PLUGIN_API PlugVST3::setParamNormalized(ParamID tag, ParamValue value)
 {
   return SetParamNormalized(*this, tag, value) ? kResultOk : kResultFalse;
@@ -280,6 +288,13 @@ tresult PLUGIN_API PlugVST3::getMidiControllerAssignment(int32 busIndex, int16 c
 }
 
 //--- IUnitInfo
+
+tresult PLUGIN_API PlugVST3::getUnitInfo(int32 unitIndex, UnitInfo& info)
+{
+  if (unitIndex < 0 || unitIndex >= getUnitCount())
+    return kResultFalse;
+  return SingleComponentEffect::getUnitInfo(unitIndex, info);
+}
 
 tresult PLUGIN_API PlugVST3::getProgramName(ProgramListID listId, int32 programIndex, String128 name)
 {

@@ -65,6 +65,8 @@ public:
   tresult PLUGIN_API setState(Steinberg::IBStream* state) SMTG_OVERRIDE;
   tresult PLUGIN_API getState(Steinberg::IBStream* state) SMTG_OVERRIDE;
   //--- IEditController
+  /** The SDK base throws for an index outside the list; a host gets false instead. */
+  tresult PLUGIN_API getParameterInfo(Steinberg::int32 paramIndex, Steinberg::Vst::ParameterInfo& info) SMTG_OVERRIDE;
   tresult PLUGIN_API setParamNormalized(Steinberg::Vst::ParamID tag, Steinberg::Vst::ParamValue value) SMTG_OVERRIDE;
   Steinberg::IPlugView* PLUGIN_API createView(const char* name) SMTG_OVERRIDE;
   tresult PLUGIN_API setComponentState(Steinberg::IBStream* state) SMTG_OVERRIDE;
@@ -76,6 +78,8 @@ public:
                                                  Steinberg::Vst::CtrlNumber midiControllerNumber,
                                                  Steinberg::Vst::ParamID& tag) SMTG_OVERRIDE;
   //--- IUnitInfo
+  /** The SDK base throws for an index outside the list; a host gets false instead. */
+  tresult PLUGIN_API getUnitInfo(Steinberg::int32 unitIndex, Steinberg::Vst::UnitInfo& info) SMTG_OVERRIDE;
   tresult PLUGIN_API getProgramName(Steinberg::Vst::ProgramListID listId, Steinberg::int32 programIndex,
                                     Steinberg::Vst::String128 name) SMTG_OVERRIDE;
   Steinberg::int32 PLUGIN_API getProgramListCount() SMTG_OVERRIDE;

@@ -4,6 +4,7 @@
 #include "Plug/VST3/PlugVST3_Defs.h"
 #include "Plug/VST3/PlugVST3_Text.h"
 
+#include <algorithm>
 #include <cmath>
 
 using namespace Steinberg;
@@ -58,6 +59,12 @@ PlugVST3BypassParameter::PlugVST3BypassParameter()
 {
   appendString(STR16("off"));
   appendString(STR16("on"));
+}
+
+void PlugVST3BypassParameter::toString(ParamValue valueNormalized, String128 string) const
+{
+  const ParamValue held = std::isfinite(valueNormalized) ? std::clamp(valueNormalized, 0.0, 1.0) : 0.0;
+  StringListParameter::toString(held, string);
 }
 
 } // namespace plug

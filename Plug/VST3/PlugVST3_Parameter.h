@@ -30,6 +30,10 @@ class PlugVST3BypassParameter : public Steinberg::Vst::StringListParameter
 public:
   PlugVST3BypassParameter();
 
+  /** The SDK's list looks its entry up with an unchecked index and throws for values outside 0..1; the value is
+   *  held to the range first (a value that is not a number reads "off"). */
+  void toString(Steinberg::Vst::ParamValue valueNormalized, Steinberg::Vst::String128 string) const SMTG_OVERRIDE;
+
   OBJ_METHODS(PlugVST3BypassParameter, StringListParameter)
 };
 

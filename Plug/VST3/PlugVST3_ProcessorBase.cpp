@@ -359,9 +359,11 @@ void PlugVST3ProcessorBase::RouteBuffers(ProcessData& data, const BusList& input
     return n;
   };
 
+  // Every input starts the block unconnected: a block without input buses must read silence, not the buffers
+  // the host passed with an earlier block (which it may have freed since).
+  SetChannelConnections(kInput, 0, nInChans, false);
   if (data.numInputs > 0 && data.inputs)
   {
-    SetChannelConnections(kInput, 0, nInChans, false);
     AudioBus* sidechainBus = BusAt(inputBuses, 1);
     if (sidechainBus && data.numInputs > 1 && sidechainBus->isActive())
     {

@@ -1,0 +1,182 @@
+// KVOR: construction, the parameter-change handler, reset, state, block processing and the meter hand-over.
+#include "Examples/KVOR/KVOR.h"
+
+#include "Plug/Common/RecursiveMutex.h"
+
+#include <cmath>
+
+using namespace plug;
+
+namespace {
+
+Config MakeConfig()
+{
+  Config config;
+  config.paramCount = kNumParams;
+  config.presetCount = 1;
+  config.channelIO = "1-1 2-2";
+  config.pluginName = "KVOR";
+  config.productName = "KVOR";
+  config.makerName = "Quelvane";
+  config.vendorVersion = PackVersion(4, 0, 0);
+  config.uniqueCode = FourCC("KVR1");
+  config.makerCode = FourCC("Qlvn");
+  config.latency = 0;
+  config.midiIn = false;
+  config.midiOut = false;
+  config.mpe = false;
+  config.stateChunks = true;
+  config.plugType = kEffect;
+  config.hasEditor = true;
+  config.editorWidth = 171;
+  config.editorHeight = 596;
+  config.minEditorWidth = 85;
+  config.maxEditorWidth = 342;
+  config.minEditorHeight = 298;
+  config.maxEditorHeight = 1192;
+  config.hostResize = false;
+  config.bundleID = "com.Quelvane.vst3.KVOR";
+  return config;
+}
+
+double DbToAmp(double db)
+{
+  return std::pow(10.0, db / 20.0);
+}
+
+} // namespace
+
+KVOR::KVOR(const InstanceInfo& info)
+: PlugVST3(info, MakeConfig())
+{
+  mMeterReading = mChain.GetMeterReading();
+  GetParam(kInputGain)->InitDouble("Input", 0., -24., 24., 0.1, "dB");
+  GetParam(kOutputGain)->InitDouble("Output", 0., -24., 24., 0.1, "dB");
+  GetParam(kLowGain)->InitDouble("Low Gain", 0., -15., 15., 0.1, "dB");
+  GetParam(kMidGain)->InitDouble("Mid Gain", 0., -12., 12., 0.1, "dB");
+  GetParam(kMidFrequency)->InitDouble("Mid Frequency", 0., 0.15, 7., 0.01, "kHz");
+  GetParam(kHighGain)->InitDouble("High Gain", 0., -15., 15., 0.1, "dB");
+  GetParam(kCompression)->InitDouble("Compression", 0., 0., 30., 0.1, "dB");
+  GetParam(kEqualizerBypass)->InitInt("Equalizer Bypass", 1, 0, 1);
+  GetParam(kCompressorBypass)->InitInt("Compressor Bypass", 1, 0, 1);
+  GetParam(kOversampling)->InitInt("Oversampling", 0, 0, 1);
+
+  // The derived values hold the parameters' values from the start, before any host reset reaches them.
+  for (int i = 0; i < NParams(); ++i)
+    OnParamChange(i);
+  // The bypass delay line never has to grow on the audio thread.
+  SetMaxLatency(80);
+}
+
+KVOR::~KVOR() = default;
+
+void KVOR::OnParamChange(int paramIdx)
+{
+  const IParam* param = GetParam(paramIdx);
+  if (!param)
+    return;
+  const double value = param->Value();
+  switch (paramIdx)
+  {
+    case kInputGain: mInputGain = DbToAmp(value); break;
+    case kOutputGain: mOutputGain = DbToAmp(value); break;
+    case kCompression: mCompAmount = value * 1.5; break;
+    case kLowGain: mLowGainDb = value; break;
+    case kMidGain: mMidGainDb = value; break;
+    case kMidFrequency: mMidFreqHz = value * 1000.0; break;
+    case kHighGain: mHighGainDb = value; break;
+    case kEqualizerBypass:
+    {
+      const int on = static_cast<int>(value);
+      if (on == 1 || on == 0)
+      {
+        mEqOn = on;
+        mEqLatency = on ? 16.0 : 0.0;
+      }
+      break;
+    }
+    case kCompressorBypass:
+    {
+      const int on = static_cast<int>(value);
+      if (on == 1 || on == 0)
+        mCompOn = on;
+      break;
+    }
+    case kOversampling:
+    {
+      const int on = static_cast<int>(value);
+      if (on == 1 || on == 0)
+      {
+        mOversampling = on ? 2 : 0;
+        mOsLatency = on ? 64 : 0;
+      }
+      break;
+    }
+    default: break;
+  }
+}
+
+bool KVOR::SerializeState(IByteChunk& chunk) const
+{
+  const bool editorOk = SerializeEditorState(chunk);
+  return SerializeParams(chunk) && editorOk;
+}
+
+int KVOR::UnserializeState(const IByteChunk& chunk, int startPos)
+{
+  return UnserializeParams(chunk, UnserializeEditorState(chunk, startPos));
+}
+
+int KVOR::CheckState(const IByteChunk& chunk, int startPos) const
+{
+  return CheckParams(chunk, CheckEditorState(chunk, startPos));
+}
+
+void KVOR::OnIdle()
+{
+  PlugVST3::OnIdle();
+  SendParameterValueFromDelegate(kMeter, mMeterReading.load(), false);
+}
+
+ChainSettings KVOR::ReadSettings() const
+{
+  ChainSettings s;
+  s.inputGain = mInputGain;
+  s.outputGain = mOutputGain;
+  s.compAmount = mCompAmount;
+  s.lowGainDb = mLowGainDb;
+  s.midGainDb = mMidGainDb;
+  s.midFreqHz = mMidFreqHz;
+  s.highGainDb = mHighGainDb;
+  s.eqOn = mEqOn;
+  s.compOn = mCompOn;
+  s.oversampling = mOversampling;
+  return s;
+}
+
+int KVOR::GetTargetLatency() const
+{
+  return static_cast<int>(static_cast<double>(mOsLatency.load()) + mEqLatency.load());
+}
+
+void KVOR::ProcessBlock(double** inputs, double** outputs, int nFrames)
+{
+  mChain.ProcessBlock(inputs, outputs, nFrames, ReadSettings(), GetSampleRate());
+  mMeterReading = mChain.GetMeterReading();
+
+  const int target = GetTargetLatency();
+  if (target != GetLatency())
+    SetLatency(target);
+}
+
+void KVOR::OnReset()
+{
+  mChain.Reset(GetSampleRate());
+}
+
+KVOR* MakePlug(const InstanceInfo& info)
+{
+  static RecursiveMutex sMutex;
+  ScopedLock lock(sMutex);
+  return new KVOR(info);
+}

@@ -1,0 +1,68 @@
+// KVOR: the channel-strip effect: configuration, eleven parameters, derived processing values, state and idle hook.
+#pragma once
+
+#include "Examples/KVOR/SignalChain.h"
+#include "Plug/VST3/PlugVST3.h"
+
+#include <atomic>
+
+/** Parameter indices, in the order the host lists them after its bypass. */
+enum EKVORParams
+{
+  kInputGain = 0,
+  kOutputGain = 1,
+  kCompression = 2,
+  kLowGain = 3,
+  kMidGain = 4,
+  kMidFrequency = 5,
+  kHighGain = 6,
+  kMeter = 7,
+  kEqualizerBypass = 8,
+  kCompressorBypass = 9,
+  kOversampling = 10,
+  kNumParams
+};
+
+class KVOR final : public plug::PlugVST3
+{
+public:
+  explicit KVOR(const plug::InstanceInfo& info);
+  ~KVOR() override;
+
+  using plug::PlugVST3::OnParamChange;
+  /** The parameter-change handler: audio thread for host automation, main thread otherwise. */
+  void OnParamChange(int paramIdx) override;
+  bool SerializeState(plug::IByteChunk& chunk) const override;
+  int UnserializeState(const plug::IByteChunk& chunk, int startPos) override;
+  int CheckState(const plug::IByteChunk& chunk, int startPos) const override;
+  void OnIdle() override;
+  void ProcessBlock(double** inputs, double** outputs, int nFrames) override;
+  void OnReset() override;
+
+  /** The latency the switches ask for: 0, 16, 64 or 80 samples. */
+  int GetTargetLatency() const;
+
+private:
+  /** One block's view of the derived values, each read once. */
+  ChainSettings ReadSettings() const;
+
+  // Derived values: written whole by the handler on either thread, read whole by the audio thread.
+  std::atomic<double> mInputGain{1.0};
+  std::atomic<double> mOutputGain{1.0};
+  std::atomic<double> mCompAmount{0.0};
+  std::atomic<double> mLowGainDb{0.0};
+  std::atomic<double> mMidGainDb{0.0};
+  std::atomic<double> mMidFreqHz{150.0};
+  std::atomic<double> mHighGainDb{0.0};
+  std::atomic<int32_t> mEqOn{1};
+  std::atomic<int32_t> mCompOn{1};
+  std::atomic<int32_t> mOversampling{0};
+  std::atomic<int32_t> mOsLatency{0};
+  std::atomic<double> mEqLatency{16.0};
+  std::atomic<double> mMeterReading{0.0}; // the needle's last reading, picked up by the idle tick
+
+  SignalChain mChain;
+};
+
+/** Creates a new effect object under a process-wide lock; the factory's only way to make one. */
+KVOR* MakePlug(const plug::InstanceInfo& info);
