@@ -1,0 +1,180 @@
+// The host bypass through the bundle: the output is the input delayed by exactly the reported latency, across
+// block boundaries, at both sample sizes and with the host's buffers used in place.
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/integration/KvorHost.h"
+
+using namespace Steinberg;
+using namespace Steinberg::Vst;
+using namespace kvor_test;
+
+namespace {
+
+struct LatencyCase
+{
+  double mEq;
+  double mOversampling;
+  int mLatency;
+};
+
+const std::vector<LatencyCase> LATENCIES = {{1.0, 0.0, 16}, {1.0, 1.0, 80}, {0.0, 0.0, 0}, {0.0, 1.0, 64}};
+
+/** Expects out to be in delayed by latency samples, with silence before the first delayed sample. */
+template <typename T>
+void ExpectDelayed(const std::vector<T>& in, const std::vector<T>& out, int latency)
+{
+  ASSERT_EQ(in.size(), out.size());
+  for (size_t i = 0; i < out.size(); ++i)
+  {
+    const T expected = i < static_cast<size_t>(latency) ? T(0) : in[i - static_cast<size_t>(latency)];
+    ASSERT_EQ(out[i], expected) << "sample " << i << " of a bypass with latency " << latency;
+  }
+}
+
+template <typename T>
+void BypassDelaysByTheLatency(bool use64Bit)
+{
+  for (const LatencyCase& c : LATENCIES)
+  {
+    SCOPED_TRACE("latency " + std::to_string(c.mLatency));
+    KvorHost host;
+    ASSERT_TRUE(host.Ok());
+    ASSERT_TRUE(host.Start(use64Bit, 128));
+    // The switches' latency is reached at the end of a processed block ...
+    std::vector<T> silence(BLOCK, T(0)), outL, outR;
+    ASSERT_TRUE(host.Process(silence, silence, outL, outR, {{EQ_ON, 0, c.mEq}, {OVERSAMPLING, 0, c.mOversampling}}));
+    ASSERT_EQ(host.Instance().GetLatencySamples(), static_cast<uint32>(c.mLatency));
+
+    // ... then the bypass runs over blocks of uneven sizes, some shorter than the latency.
+    const auto left = Signal<T>(600, 0.5, 441.0, 0.3, 1);
+    const auto right = Signal<T>(600, 0.25, 1234.0, 0.2, 2);
+    std::vector<T> gotL, gotR;
+    const int sizes[] = {37, 128, 5, 1, 100, 64, 3, 128, 90, 44};
+    size_t start = 0;
+    bool first = true;
+    for (int size : sizes)
+    {
+      const size_t n = std::min(static_cast<size_t>(size), left.size() - start);
+      std::vector<T> l(left.begin() + static_cast<long>(start), left.begin() + static_cast<long>(start + n));
+      std::vector<T> r(right.begin() + static_cast<long>(start), right.begin() + static_cast<long>(start + n));
+      std::vector<T> ol, orr;
+      ASSERT_TRUE(host.Process(l, r, ol, orr, first ? std::vector<plug::host::ParamChange>{{BYPASS, 0, 1.0}}
+                                                    : std::vector<plug::host::ParamChange>{}));
+      first = false;
+      gotL.insert(gotL.end(), ol.begin(), ol.end());
+      gotR.insert(gotR.end(), orr.begin(), orr.end());
+      start += n;
+    }
+    ASSERT_EQ(start, left.size());
+    ExpectDelayed(left, gotL, c.mLatency);
+    ExpectDelayed(right, gotR, c.mLatency);
+    // The bypass does not touch the latency.
+    EXPECT_EQ(host.Instance().GetLatencySamples(), static_cast<uint32>(c.mLatency));
+  }
+}
+
+} // namespace
+
+TEST(Bypass, OutputIsTheInputDelayedByTheLatency64)
+{
+  BypassDelaysByTheLatency<double>(true);
+}
+
+TEST(Bypass, OutputIsTheInputDelayedByTheLatency32)
+{
+  BypassDelaysByTheLatency<float>(false);
+}
+
+TEST(Bypass, OnlyValuesAboveOneHalfBypass)
+{
+  struct Case
+  {
+    double mValue;
+    bool mBypassed;
+  };
+  const std::vector<Case> cases = {{0.0, false}, {0.5, false}, {0.51, true}, {1.0, true}, {0.5000001, true}};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE("bypass value " + std::to_string(c.mValue));
+    KvorHost host;
+    ASSERT_TRUE(host.Ok());
+    ASSERT_TRUE(host.Start());
+    // Output at -24 dB: the processed sound is a sixteenth of the bypassed one.
+    ASSERT_TRUE(host.Apply({{OUTPUT, 0, 0.0}}));
+    const auto in = Signal<double>(BLOCK, 0.5, 1000.0);
+    std::vector<double> outL, outR;
+    ASSERT_TRUE(host.Process(in, in, outL, outR, {{BYPASS, 0, c.mValue}}));
+    if (c.mBypassed)
+      ExpectDelayed(in, outL, 16);
+    else
+      EXPECT_LT(Rms(outL, 16), 0.1 * Rms(in));
+
+    // And back: a bypass value of 0 resumes processing.
+    ASSERT_TRUE(host.Process(in, in, outL, outR, {{BYPASS, 0, 0.0}}));
+    EXPECT_LT(Rms(outL), 0.1 * Rms(in));
+  }
+}
+
+TEST(Bypass, InPlaceBuffersAreDelayedToo)
+{
+  for (const LatencyCase& c : LATENCIES)
+  {
+    SCOPED_TRACE("latency " + std::to_string(c.mLatency));
+    for (bool use64Bit : {true, false})
+    {
+      KvorHost host;
+      ASSERT_TRUE(host.Ok());
+      ASSERT_TRUE(host.Start(use64Bit, BLOCK));
+      ASSERT_TRUE(host.Apply({{EQ_ON, 0, c.mEq}, {OVERSAMPLING, 0, c.mOversampling}}));
+      ASSERT_EQ(host.Instance().GetLatencySamples(), static_cast<uint32>(c.mLatency));
+
+      const auto left = Signal<double>(4 * BLOCK, 0.5, 300.0, 0.2, 3);
+      const auto right = Signal<double>(4 * BLOCK, 0.5, 700.0, 0.2, 4);
+      std::vector<double> gotL, gotR;
+      plug::host::ParameterChanges changes;
+      for (int b = 0; b < 4; ++b)
+      {
+        changes.Clear();
+        if (b == 0)
+          changes.AddChange(BYPASS, 0, 1.0);
+        const auto from = left.begin() + b * BLOCK;
+        const auto fromR = right.begin() + b * BLOCK;
+        if (use64Bit)
+        {
+          std::vector<double> l(from, from + BLOCK), r(fromR, fromR + BLOCK);
+          double* buffers[] = {l.data(), r.data()};
+          ASSERT_EQ(ProcessDirect<double>(host.Processor(), BLOCK, buffers, 2, buffers, 2, &changes), kResultOk);
+          gotL.insert(gotL.end(), l.begin(), l.end());
+          gotR.insert(gotR.end(), r.begin(), r.end());
+        }
+        else
+        {
+          std::vector<float> l(from, from + BLOCK), r(fromR, fromR + BLOCK);
+          float* buffers[] = {l.data(), r.data()};
+          ASSERT_EQ(ProcessDirect<float>(host.Processor(), BLOCK, buffers, 2, buffers, 2, &changes), kResultOk);
+          gotL.insert(gotL.end(), l.begin(), l.end());
+          gotR.insert(gotR.end(), r.begin(), r.end());
+        }
+      }
+      if (use64Bit)
+      {
+        ExpectDelayed(left, gotL, c.mLatency);
+        ExpectDelayed(right, gotR, c.mLatency);
+      }
+      else
+      {
+        // The 32-bit host samples are the signal rounded to float; the delay must carry them unchanged.
+        std::vector<double> roundedL(left.size()), roundedR(right.size());
+        for (size_t i = 0; i < left.size(); ++i)
+        {
+          roundedL[i] = static_cast<float>(left[i]);
+          roundedR[i] = static_cast<float>(right[i]);
+        }
+        ExpectDelayed(roundedL, gotL, c.mLatency);
+        ExpectDelayed(roundedR, gotR, c.mLatency);
+      }
+    }
+  }
+}

@@ -1,0 +1,252 @@
+// The component state through the bundle: its exact bytes, round trips, the restored bypass flag, and every
+// kind of bad stream refused with nothing changed.
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/integration/KvorHost.h"
+#include "tools/host/TestStream.h"
+
+using namespace Steinberg;
+using namespace Steinberg::Vst;
+using namespace kvor_test;
+using plug::host::TestStream;
+
+namespace {
+
+const double DEFAULTS[NUM_PARAMS] = {0, 0, 0, 0, 0, 0.15, 0, 0, 1, 1, 0};
+
+/** A state unlike the defaults in every value, with the bypass flag set. */
+StateFields Changed()
+{
+  StateFields fields;
+  const double values[NUM_PARAMS] = {6.0, -3.5, 12.0, 4.5, -2.0, 2.5, -7.5, 0.0, 0.0, 0.0, 1.0};
+  std::copy(values, values + NUM_PARAMS, fields.mValues);
+  fields.mBypass = 1;
+  return fields;
+}
+
+/** What a refused state must leave as it was: the state bytes and every host parameter object. */
+struct Snapshot
+{
+  std::vector<char> mState;
+  std::vector<double> mHostValues;
+
+  explicit Snapshot(KvorHost& host)
+  : mState(host.State())
+  , mHostValues(HostValues(host.Controller()))
+  {
+  }
+  bool operator==(const Snapshot& other) const { return mState == other.mState && mHostValues == other.mHostValues; }
+};
+
+bool SetState(KvorHost& host, const std::vector<char>& data, const TestStream::Faults& faults = {})
+{
+  IPtr<TestStream> stream = owned(new TestStream(data));
+  stream->SetFaults(faults);
+  return host.Instance().SetState(static_cast<IBStream*>(stream));
+}
+
+} // namespace
+
+TEST(State, DefaultStateIsTheDocumentedHundredAndFourBytes)
+{
+  KvorHost host;
+  ASSERT_TRUE(host.Ok());
+  IPtr<TestStream> stream = owned(new TestStream());
+  ASSERT_TRUE(host.Instance().GetState(static_cast<IBStream*>(stream)));
+  const std::vector<char>& data = stream->GetData();
+  ASSERT_EQ(data.size(), static_cast<size_t>(STATE_SIZE));
+  const StateFields fields = ParseState(data);
+  EXPECT_EQ(fields.mWidth, 0);
+  EXPECT_EQ(fields.mHeight, 0);
+  EXPECT_EQ(fields.mScale, 0.f);
+  for (int i = 0; i < NUM_PARAMS; ++i)
+    EXPECT_EQ(fields.mValues[i], DEFAULTS[i]) << "parameter " << i;
+  EXPECT_EQ(fields.mBypass, 0);
+  // Byte for byte what the layout says.
+  StateFields defaults;
+  std::copy(DEFAULTS, DEFAULTS + NUM_PARAMS, defaults.mValues);
+  EXPECT_EQ(data, MakeState(defaults));
+}
+
+TEST(State, ValuesSentWithBlocksAreStoredAndRoundTripByteForByte)
+{
+  KvorHost source;
+  ASSERT_TRUE(source.Ok());
+  ASSERT_TRUE(source.Start());
+  ASSERT_TRUE(source.Apply({{INPUT, 0, GainDb(6.0)}, {MID_FREQUENCY, 0, 1.0}, {OVERSAMPLING, 0, 1.0}, {BYPASS, 0, 1.0}}));
+  const std::vector<char> saved = source.State();
+  const StateFields fields = ParseState(saved);
+  EXPECT_DOUBLE_EQ(fields.mValues[INPUT], 6.0);
+  EXPECT_DOUBLE_EQ(fields.mValues[MID_FREQUENCY], 7.0);
+  EXPECT_DOUBLE_EQ(fields.mValues[OVERSAMPLING], 1.0);
+  EXPECT_EQ(fields.mBypass, 1);
+
+  for (const std::vector<char>& data : {saved, MakeState(Changed())})
+  {
+    KvorHost target;
+    ASSERT_TRUE(target.Ok());
+    ASSERT_TRUE(SetState(target, data));
+    EXPECT_EQ(target.State().size(), data.size());
+    // The restored values reach the host's parameter objects ...
+    const StateFields restored = ParseState(data);
+    for (ParamID tag = 0; tag < static_cast<ParamID>(NUM_PARAMS); ++tag)
+      EXPECT_DOUBLE_EQ(target.Controller()->normalizedParamToPlain(tag, target.Controller()->getParamNormalized(tag)),
+                       restored.mValues[tag])
+        << "parameter " << tag;
+    EXPECT_DOUBLE_EQ(target.Controller()->getParamNormalized(BYPASS), restored.mBypass ? 1.0 : 0.0);
+    // ... and written again they are the same bytes, once the processing bypass follows the flag.
+    ASSERT_TRUE(target.Start());
+    ASSERT_TRUE(target.Apply({{BYPASS, 0, static_cast<double>(restored.mBypass)}}));
+    EXPECT_EQ(target.State(), data);
+  }
+}
+
+TEST(State, RestoredBypassFlagReachesTheHostParameterButNotTheProcessing)
+{
+  KvorHost host;
+  ASSERT_TRUE(host.Ok());
+  ASSERT_TRUE(host.Start());
+  StateFields fields;
+  std::copy(DEFAULTS, DEFAULTS + NUM_PARAMS, fields.mValues);
+  fields.mValues[OUTPUT] = -24.0;
+  fields.mBypass = 1;
+  ASSERT_TRUE(SetState(host, MakeState(fields)));
+  EXPECT_DOUBLE_EQ(host.Controller()->getParamNormalized(BYPASS), 1.0);
+  EXPECT_EQ(ParseState(host.State()).mBypass, 0);
+
+  // Still processing (the restored -24 dB applies) ...
+  ASSERT_TRUE(host.Apply({}));
+  const auto in = Signal<double>(BLOCK, 0.5, 1000.0);
+  std::vector<double> outL, outR;
+  ASSERT_TRUE(host.Process(in, in, outL, outR));
+  EXPECT_LT(Rms(outL), 0.1 * Rms(in));
+  // ... until the host sends the bypass with a block.
+  ASSERT_TRUE(host.Process(in, in, outL, outR, {{BYPASS, 0, 1.0}}));
+  for (int i = 16; i < BLOCK; ++i)
+    ASSERT_EQ(outL[static_cast<size_t>(i)], in[static_cast<size_t>(i - 16)]);
+  EXPECT_EQ(ParseState(host.State()).mBypass, 1);
+}
+
+TEST(State, TruncatedEmptyAndNonNumberStatesAreRefusedWithNothingChanged)
+{
+  KvorHost host;
+  ASSERT_TRUE(host.Ok());
+  ASSERT_TRUE(host.Start());
+  ASSERT_TRUE(host.Apply({{LOW_GAIN, 0, 0.9}, {COMP_ON, 0, 0.0}}));
+  const Snapshot before(host);
+  const std::vector<char> full = MakeState(Changed());
+
+  for (size_t length = 0; length < full.size(); ++length)
+  {
+    SCOPED_TRACE("state cut to " + std::to_string(length) + " bytes");
+    EXPECT_FALSE(SetState(host, std::vector<char>(full.begin(), full.begin() + static_cast<long>(length))));
+    ASSERT_TRUE(Snapshot(host) == before);
+  }
+
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  for (int param = 0; param < NUM_PARAMS; ++param)
+  {
+    for (double bad : {nan, inf, -inf})
+    {
+      SCOPED_TRACE("parameter " + std::to_string(param) + " = " + std::to_string(bad));
+      StateFields fields = Changed();
+      fields.mValues[param] = bad;
+      EXPECT_FALSE(SetState(host, MakeState(fields)));
+      ASSERT_TRUE(Snapshot(host) == before);
+    }
+  }
+  // All bytes set: every value is a NaN.
+  EXPECT_FALSE(SetState(host, std::vector<char>(STATE_SIZE, static_cast<char>(0xFF))));
+  EXPECT_TRUE(Snapshot(host) == before);
+
+  // And the sound is still the one from before the refused states.
+  KvorHost reference;
+  ASSERT_TRUE(reference.Ok());
+  ASSERT_TRUE(reference.Start());
+  ASSERT_TRUE(reference.Apply({{LOW_GAIN, 0, 0.9}, {COMP_ON, 0, 0.0}}));
+  const auto in = Signal<double>(BLOCK, 0.5, 80.0, 0.1);
+  std::vector<double> outL, outR, refL, refR;
+  ASSERT_TRUE(host.Process(in, in, outL, outR));
+  ASSERT_TRUE(reference.Process(in, in, refL, refR));
+  EXPECT_EQ(outL, refL);
+}
+
+TEST(State, StreamsThatMisbehave)
+{
+  const std::vector<char> full = MakeState(Changed());
+
+  // Short reads that answer ok still deliver the whole state.
+  {
+    KvorHost host;
+    ASSERT_TRUE(host.Ok());
+    TestStream::Faults faults;
+    faults.mMaxReadChunk = 7;
+    EXPECT_TRUE(SetState(host, full, faults));
+    EXPECT_DOUBLE_EQ(host.Controller()->getParamNormalized(OVERSAMPLING), 1.0);
+  }
+  // Every read answers an error: refused for an ordinary host ...
+  {
+    KvorHost host;
+    ASSERT_TRUE(host.Ok());
+    const Snapshot before(host);
+    TestStream::Faults faults;
+    faults.mErrorOnEveryRead = true;
+    EXPECT_FALSE(SetState(host, full, faults));
+    EXPECT_TRUE(Snapshot(host) == before);
+  }
+  // ... but WaveLab answers that way with good data, and its state is restored.
+  {
+    KvorHost host(nullptr, nullptr, "WaveLab");
+    ASSERT_TRUE(host.Ok());
+    TestStream::Faults faults;
+    faults.mErrorOnEveryRead = true;
+    EXPECT_TRUE(SetState(host, full, faults));
+    EXPECT_DOUBLE_EQ(host.Controller()->getParamNormalized(OVERSAMPLING), 1.0);
+    EXPECT_DOUBLE_EQ(host.Controller()->getParamNormalized(BYPASS), 1.0);
+  }
+  // A read error inside the state: only the bytes before it count, which is not a whole state.
+  {
+    KvorHost host;
+    ASSERT_TRUE(host.Ok());
+    const Snapshot before(host);
+    TestStream::Faults faults;
+    faults.mReadErrorAt = 60;
+    EXPECT_FALSE(SetState(host, full, faults));
+    EXPECT_TRUE(Snapshot(host) == before);
+  }
+  // The host's own data after the state is left for it: the stream is positioned right after the state.
+  {
+    KvorHost host;
+    ASSERT_TRUE(host.Ok());
+    std::vector<char> withTrailer = full;
+    withTrailer.insert(withTrailer.end(), {'H', 'O', 'S', 'T'});
+    IPtr<TestStream> stream = owned(new TestStream(withTrailer));
+    EXPECT_TRUE(host.Instance().SetState(static_cast<IBStream*>(stream)));
+    EXPECT_EQ(stream->GetPosition(), STATE_SIZE);
+  }
+  // Writing: a stream that refuses writes, or cannot take the whole state, makes getState answer false.
+  for (int limit : {-1, 0, 50, 100})
+  {
+    SCOPED_TRACE("write limit " + std::to_string(limit));
+    KvorHost host;
+    ASSERT_TRUE(host.Ok());
+    IPtr<TestStream> stream = owned(new TestStream());
+    TestStream::Faults faults;
+    faults.mRefuseWrites = limit < 0;
+    faults.mWriteLimit = limit;
+    stream->SetFaults(faults);
+    EXPECT_FALSE(host.Instance().GetState(static_cast<IBStream*>(stream)));
+  }
+  // A null stream either way.
+  {
+    KvorHost host;
+    ASSERT_TRUE(host.Ok());
+    EXPECT_NE(host.Component()->getState(nullptr), kResultOk);
+    EXPECT_NE(host.Component()->setState(nullptr), kResultOk);
+  }
+}
