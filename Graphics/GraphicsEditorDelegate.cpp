@@ -65,24 +65,25 @@ void GraphicsEditorDelegate::CloseWindow()
   mClosing = false;
 }
 
-bool GraphicsEditorDelegate::OnKeyDown(const IKeyPress& key)
+bool GraphicsEditorDelegate::ForwardKey(const IKeyPress& key, bool isUp)
 {
   if (!mGraphics)
     return false;
+  // Keys go to the control under the mouse, so the engine needs to know where the mouse is.
   float x = 0.f;
   float y = 0.f;
   mGraphics->GetMouseLocation(x, y);
-  return mGraphics->OnKeyDown(x, y, key);
+  return isUp ? mGraphics->OnKeyUp(x, y, key) : mGraphics->OnKeyDown(x, y, key);
+}
+
+bool GraphicsEditorDelegate::OnKeyDown(const IKeyPress& key)
+{
+  return ForwardKey(key, false);
 }
 
 bool GraphicsEditorDelegate::OnKeyUp(const IKeyPress& key)
 {
-  if (!mGraphics)
-    return false;
-  float x = 0.f;
-  float y = 0.f;
-  mGraphics->GetMouseLocation(x, y);
-  return mGraphics->OnKeyUp(x, y, key);
+  return ForwardKey(key, true);
 }
 
 void GraphicsEditorDelegate::SendParameterValueFromDelegate(int paramIdx, double value, bool normalized)

@@ -49,6 +49,8 @@ public:
   float GetRememberedScale() const { return mLastScale; }
 
 private:
+  bool ForwardKey(const IKeyPress& key, bool isUp);
+
   MakeGraphicsFunc mMakeGraphicsFunc;
   LayoutFunc mLayoutFunc;
   Graphics* mGraphics = nullptr;

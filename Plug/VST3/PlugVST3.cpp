@@ -5,7 +5,6 @@
 #include "Plug/PlugRunLoop.h"
 #include "Plug/VST3/PlugVST3_Defs.h"
 #include "Plug/VST3/PlugVST3_State.h"
-#include "Plug/VST3/PlugVST3_Text.h"
 
 #include "pluginterfaces/vst/ivsthostapplication.h"
 

@@ -5,7 +5,6 @@
 #include "Plug/PlugMidi.h"
 #include "Plug/VST3/PlugVST3_Defs.h"
 #include "Plug/VST3/PlugVST3_Parameter.h"
-#include "Plug/VST3/PlugVST3_Text.h"
 
 #include "pluginterfaces/vst/ivstchannelcontextinfo.h"
 

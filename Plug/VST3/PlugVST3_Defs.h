@@ -1,6 +1,8 @@
 // Shared values of the VST3 host interface: parameter tags, text sizes and the bus arrangement of a channel count.
 #pragma once
 
+#include "Plug/Common/Utf16.h"
+
 #include "pluginterfaces/vst/vsttypes.h"
 
 namespace plug {
@@ -18,6 +20,12 @@ constexpr int kCtrlPitchBend = 129;
 
 /** Texts toward the host are 128 UTF-16 units including the terminator. */
 constexpr int kMaxHostTextLen = 128;
+
+/** Fills one of the host's 128-unit text fields: 127 units and the terminator. */
+inline void UTF8ToString128(const char* utf8, Steinberg::Vst::String128 dst)
+{
+  UTF8ToUTF16(utf8, dst, kMaxHostTextLen);
+}
 
 /** The speaker arrangement for a bus of nChans channels; empty for counts without one. */
 Steinberg::Vst::SpeakerArrangement GetAPIBusTypeForChannelIOConfig(int nChans);

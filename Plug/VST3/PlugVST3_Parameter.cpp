@@ -2,7 +2,6 @@
 #include "Plug/VST3/PlugVST3_Parameter.h"
 
 #include "Plug/VST3/PlugVST3_Defs.h"
-#include "Plug/VST3/PlugVST3_Text.h"
 
 #include <algorithm>
 #include <cmath>

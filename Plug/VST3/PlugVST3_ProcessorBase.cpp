@@ -4,7 +4,6 @@
 #include "Plug/PlugAPIBase.h"
 #include "Plug/PlugHostId.h"
 #include "Plug/VST3/PlugVST3_Defs.h"
-#include "Plug/VST3/PlugVST3_Text.h"
 #include "Plug/VST3/SDK/SingleComponentEffect.h"
 
 #include "pluginterfaces/vst/ivstevents.h"

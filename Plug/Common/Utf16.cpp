@@ -1,5 +1,5 @@
-// UTF-8 <-> UTF-16 conversion for texts that cross the VST3 interface.
-#include "Plug/VST3/PlugVST3_Text.h"
+// UTF-8 <-> UTF-16 conversion, bounded at both ends.
+#include "Plug/Common/Utf16.h"
 
 #include <cstdint>
 
@@ -77,7 +77,7 @@ void AppendUTF8(std::string& out, char32_t cp)
 
 } // namespace
 
-void UTF8ToUTF16(const char* utf8, Steinberg::Vst::TChar* dst, int dstUnits)
+void UTF8ToUTF16(const char* utf8, char16_t* dst, int dstUnits)
 {
   if (!dst || dstUnits <= 0)
     return;
@@ -91,20 +91,20 @@ void UTF8ToUTF16(const char* utf8, Steinberg::Vst::TChar* dst, int dstUnits)
       if (n + 2 > dstUnits - 1)
         break;
       const char32_t v = cp - 0x10000;
-      dst[n++] = static_cast<Steinberg::Vst::TChar>(0xD800 + (v >> 10));
-      dst[n++] = static_cast<Steinberg::Vst::TChar>(0xDC00 + (v & 0x3FF));
+      dst[n++] = static_cast<char16_t>(0xD800 + (v >> 10));
+      dst[n++] = static_cast<char16_t>(0xDC00 + (v & 0x3FF));
     }
     else
     {
       if (n + 1 > dstUnits - 1)
         break;
-      dst[n++] = static_cast<Steinberg::Vst::TChar>(cp);
+      dst[n++] = static_cast<char16_t>(cp);
     }
   }
   dst[n] = 0;
 }
 
-std::string UTF16ToUTF8(const Steinberg::Vst::TChar* utf16, int maxUnits)
+std::string UTF16ToUTF8(const char16_t* utf16, int maxUnits)
 {
   std::string out;
   if (!utf16)

@@ -1,0 +1,16 @@
+// UTF-8 <-> UTF-16 conversion for texts that cross into UTF-16 interfaces, always bounded and terminated.
+#pragma once
+
+#include <string>
+
+namespace plug {
+
+/** Converts UTF-8 into dst, which holds dstUnits UTF-16 units; at most dstUnits - 1 units are written, a
+ * surrogate pair is never split, and dst is always terminated. Malformed bytes become U+FFFD. */
+void UTF8ToUTF16(const char* utf8, char16_t* dst, int dstUnits);
+
+/** UTF-8 of at most maxUnits units of a zero-terminated UTF-16 text (null gives ""). Unpaired surrogates
+ * become U+FFFD. */
+std::string UTF16ToUTF8(const char16_t* utf16, int maxUnits);
+
+} // namespace plug
