@@ -452,7 +452,8 @@ void PlugVST3ProcessorBase::ProcessAudio(ProcessData& data, const ProcessSetup& 
     RunChunks<double>(mHostIn64.Get(), mHostOut64.Get(), mChunkIn64.Get(), mChunkOut64.Get(), nFrames);
   }
 
-  // Host channels beyond the ones the plug-in has get silence rather than whatever the host left there.
+  // Host channels the plug-in did not write (beyond its channels, or of a bus the host left inactive) get
+  // silence rather than whatever the host left there.
   if (data.numOutputs > 0 && data.outputs)
   {
     int first = 0;
@@ -465,7 +466,7 @@ void PlugVST3ProcessorBase::ProcessAudio(ProcessData& data, const ProcessSetup& 
       const int nChans = std::max(static_cast<int>(bus.numChannels), 0);
       const bool ours = b < static_cast<int32>(outputBuses.size());
       for (int c = 0; c < nChans && buffers; ++c)
-        if (buffers[c] && (!ours || first + c >= MaxNChannels(kOutput)))
+        if (buffers[c] && (!ours || first + c >= MaxNChannels(kOutput) || !IsChannelConnected(kOutput, first + c)))
           std::memset(buffers[c], 0, static_cast<size_t>(nFrames) * (sampleSize == kSample32 ? sizeof(float) : sizeof(double)));
       first += nChans;
     }

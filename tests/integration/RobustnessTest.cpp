@@ -218,6 +218,26 @@ TEST(Robustness, ProcessBeforeSetupProcessing)
   EXPECT_EQ(host.Instance().GetLatencySamples(), 16u);
 }
 
+TEST(Robustness, OutputsOfABusTheHostLeftInactiveGetSilence)
+{
+  KvorHost host;
+  ASSERT_TRUE(host.Ok());
+  // Set up and activated, but no activateBus: the output bus stays inactive.
+  ASSERT_TRUE(host.Instance().SetupProcessing(RATE, BLOCK, true));
+  ASSERT_EQ(host.Component()->setActive(true), kResultOk);
+  ASSERT_EQ(host.Processor()->setProcessing(true), kResultOk);
+
+  auto in = Signal<double>(BLOCK, 0.5, 440.0, 0.2);
+  std::vector<double> outL(BLOCK, 7.0), outR(BLOCK, 7.0);
+  double* inputs[] = {in.data(), in.data()};
+  double* outputs[] = {outL.data(), outR.data()};
+  ASSERT_EQ(ProcessDirect<double>(host.Processor(), BLOCK, inputs, 2, outputs, 2), kResultOk);
+  EXPECT_EQ(outL, std::vector<double>(BLOCK, 0.0));
+  EXPECT_EQ(outR, std::vector<double>(BLOCK, 0.0));
+  host.Processor()->setProcessing(false);
+  host.Component()->setActive(false);
+}
+
 TEST(Robustness, NonNumberParameterValuesAreIgnored)
 {
   const auto in = Signal<double>(BLOCK, 0.5, 440.0, 0.1, 14);

@@ -11,7 +11,7 @@ namespace host {
 /** One parameter's points of a block, sorted by sample offset. The capacity is fixed at construction so the
  *  audio thread never allocates; a point at an offset already present replaces that point's value. Owned by its
  *  ParameterChanges: reference counting is a formality (plug-ins never own process data). */
-class ParamValueQueue : public Steinberg::Vst::IParamValueQueue
+class ParamValueQueue final : public Steinberg::Vst::IParamValueQueue
 {
 public:
   using tresult = Steinberg::tresult;
