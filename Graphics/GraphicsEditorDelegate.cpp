@@ -111,14 +111,27 @@ bool GraphicsEditorDelegate::SerializeEditorState(IByteChunk& chunk) const
   return ok;
 }
 
+namespace {
+
+/** Reads the three fields of the editor record; what the chunk does not hold stays 0. */
+int ReadEditorRecord(const IByteChunk& chunk, int startPos, int32_t& width, int32_t& height, float& scale)
+{
+  width = 0;
+  height = 0;
+  scale = 0.f;
+  int pos = chunk.Get(&width, startPos);
+  pos = chunk.Get(&height, pos);
+  return chunk.Get(&scale, pos);
+}
+
+} // namespace
+
 int GraphicsEditorDelegate::UnserializeEditorState(const IByteChunk& chunk, int startPos)
 {
   int32_t width = 0;
   int32_t height = 0;
   float scale = 0.f;
-  int pos = chunk.Get(&width, startPos);
-  pos = chunk.Get(&height, pos);
-  pos = chunk.Get(&scale, pos);
+  const int pos = ReadEditorRecord(chunk, startPos, width, height, scale);
 
   if (!mGraphics)
   {
@@ -138,9 +151,7 @@ int GraphicsEditorDelegate::CheckEditorState(const IByteChunk& chunk, int startP
   int32_t width = 0;
   int32_t height = 0;
   float scale = 0.f;
-  int pos = chunk.Get(&width, startPos);
-  pos = chunk.Get(&height, pos);
-  pos = chunk.Get(&scale, pos);
+  const int pos = ReadEditorRecord(chunk, startPos, width, height, scale);
   return std::isfinite(scale) ? pos : -1;
 }
 

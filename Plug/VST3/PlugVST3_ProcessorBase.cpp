@@ -486,6 +486,15 @@ void PlugVST3ProcessorBase::ProcessMidiOut(ProcessData& data, PlugQueue<SysExDat
       event.busIndex = 0;
       event.sampleOffset = msg.mOffset;
       const int16 channel = static_cast<int16>(msg.mStatus & 0x0F);
+      // Everything but notes travels as a legacy controller event; poly pressure, program change, channel
+      // pressure and pitch bend use the controller numbers 131, 130, 128 and 129.
+      auto legacy = [&event, channel](int16 controlNumber, uint8_t value, uint8_t value2) {
+        event.type = Event::kLegacyMIDICCOutEvent;
+        event.midiCCOut.channel = static_cast<int8>(channel);
+        event.midiCCOut.controlNumber = static_cast<uint8>(controlNumber);
+        event.midiCCOut.value = static_cast<int8>(value);
+        event.midiCCOut.value2 = static_cast<int8>(value2);
+      };
       switch (msg.mStatus >> 4)
       {
         case 0x8:
@@ -500,41 +509,12 @@ void PlugVST3ProcessorBase::ProcessMidiOut(ProcessData& data, PlugQueue<SysExDat
           event.noteOn.pitch = msg.mData1;
           event.noteOn.velocity = static_cast<float>(msg.mData2) / 127.f;
           break;
-        case 0xA:
-          event.type = Event::kLegacyMIDICCOutEvent;
-          event.midiCCOut.channel = static_cast<int8>(channel);
-          event.midiCCOut.controlNumber = 131; // poly pressure
-          event.midiCCOut.value = static_cast<int8>(msg.mData1);
-          event.midiCCOut.value2 = static_cast<int8>(msg.mData2);
-          break;
-        case 0xB:
-          event.type = Event::kLegacyMIDICCOutEvent;
-          event.midiCCOut.channel = static_cast<int8>(channel);
-          event.midiCCOut.controlNumber = msg.mData1;
-          event.midiCCOut.value = static_cast<int8>(msg.mData2);
-          break;
-        case 0xC:
-          event.type = Event::kLegacyMIDICCOutEvent;
-          event.midiCCOut.channel = static_cast<int8>(channel);
-          event.midiCCOut.controlNumber = 130; // program change
-          event.midiCCOut.value = static_cast<int8>(msg.mData1);
-          break;
-        case 0xD:
-          event.type = Event::kLegacyMIDICCOutEvent;
-          event.midiCCOut.channel = static_cast<int8>(channel);
-          event.midiCCOut.controlNumber = 128; // channel pressure
-          event.midiCCOut.value = static_cast<int8>(msg.mData1);
-          event.midiCCOut.value2 = static_cast<int8>(msg.mData2);
-          break;
-        case 0xE:
-          event.type = Event::kLegacyMIDICCOutEvent;
-          event.midiCCOut.channel = static_cast<int8>(channel);
-          event.midiCCOut.controlNumber = 129; // pitch bend
-          event.midiCCOut.value = static_cast<int8>(msg.mData1);
-          event.midiCCOut.value2 = static_cast<int8>(msg.mData2);
-          break;
-        default:
-          continue;
+        case 0xA: legacy(131, msg.mData1, msg.mData2); break;
+        case 0xB: legacy(msg.mData1, msg.mData2, 0); break;
+        case 0xC: legacy(130, msg.mData1, 0); break;
+        case 0xD: legacy(128, msg.mData1, msg.mData2); break;
+        case 0xE: legacy(129, msg.mData1, msg.mData2); break;
+        default: continue;
       }
       outEvents->addEvent(event);
     }

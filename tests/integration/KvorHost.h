@@ -14,6 +14,7 @@
 #include "pluginterfaces/gui/iplugview.h"
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
 #include "pluginterfaces/vst/ivsteditcontroller.h"
+#include "support/FakeRunLoop.h"
 #include "tools/host/HostApplication.h"
 #include "tools/host/Module.h"
 #include "tools/host/ParameterChanges.h"
@@ -55,67 +56,9 @@ inline double GainDb(double db)
   return (db + 24.0) / 48.0;
 }
 
-/** A run loop that ticks only when the test says so, so the idle timer's effects are checked without waiting. */
-class PumpedRunLoop : public Steinberg::Linux::IRunLoop
-{
-public:
-  using tresult = Steinberg::tresult;
-
-  tresult PLUGIN_API registerEventHandler(Steinberg::Linux::IEventHandler*, Steinberg::Linux::FileDescriptor) override
-  {
-    return Steinberg::kResultFalse;
-  }
-  tresult PLUGIN_API unregisterEventHandler(Steinberg::Linux::IEventHandler*) override { return Steinberg::kResultFalse; }
-  tresult PLUGIN_API registerTimer(Steinberg::Linux::ITimerHandler* handler, Steinberg::Linux::TimerInterval) override
-  {
-    if (!handler)
-      return Steinberg::kInvalidArgument;
-    for (const auto& timer : mTimers)
-      if (timer == handler)
-        return Steinberg::kResultFalse;
-    mTimers.push_back(handler);
-    return Steinberg::kResultOk;
-  }
-  tresult PLUGIN_API unregisterTimer(Steinberg::Linux::ITimerHandler* handler) override
-  {
-    for (auto it = mTimers.begin(); it != mTimers.end(); ++it)
-    {
-      if (*it == handler)
-      {
-        mTimers.erase(it);
-        return Steinberg::kResultOk;
-      }
-    }
-    return Steinberg::kResultFalse;
-  }
-
-  /** Every registered timer ticks once (a copy of the list: a tick may register or unregister timers). */
-  void Tick()
-  {
-    const auto timers = mTimers;
-    for (const auto& timer : timers)
-      timer->onTimer();
-  }
-  size_t GetTimerCount() const { return mTimers.size(); }
-  /** Drops the references still held, before the module that made them is unloaded. */
-  void Clear() { mTimers.clear(); }
-
-  tresult PLUGIN_API queryInterface(const Steinberg::TUID iid, void** obj) override
-  {
-    QUERY_INTERFACE(iid, obj, Steinberg::FUnknown::iid, Steinberg::Linux::IRunLoop)
-    QUERY_INTERFACE(iid, obj, Steinberg::Linux::IRunLoop::iid, Steinberg::Linux::IRunLoop)
-    *obj = nullptr;
-    return Steinberg::kNoInterface;
-  }
-  // Owned by the test, which keeps it alive longer than any plug-in holding it.
-  Steinberg::uint32 PLUGIN_API addRef() override { return ++mRefs; }
-  Steinberg::uint32 PLUGIN_API release() override { return --mRefs; }
-  Steinberg::uint32 GetRefCount() const { return mRefs; }
-
-private:
-  std::vector<Steinberg::IPtr<Steinberg::Linux::ITimerHandler>> mTimers;
-  Steinberg::uint32 mRefs = 1;
-};
+/** A run loop that ticks only when the test says so (FireTimers), so the idle timer's effects are checked
+ *  without waiting. */
+using PumpedRunLoop = plug::test::FakeRunLoop;
 
 /** Loads the module (or shares one) and creates one initialised instance with a host context of its own. */
 class KvorHost

@@ -64,15 +64,15 @@ TEST(Latency, RestartIsRequestedOnceFromTheNextTick)
     ASSERT_TRUE(host.Ok());
     EXPECT_EQ(runLoop.GetTimerCount(), 1u); // the idle timer found the host's run loop
     ASSERT_TRUE(host.Start());
-    runLoop.Tick();
+    runLoop.FireTimers();
     EXPECT_EQ(Restarts(host), 0);
 
     ASSERT_TRUE(host.Apply({}));
     EXPECT_EQ(host.Instance().GetLatencySamples(), 16u);
     EXPECT_EQ(Restarts(host), 0); // never from the audio thread's block
-    runLoop.Tick();
+    runLoop.FireTimers();
     EXPECT_EQ(Restarts(host), 1);
-    runLoop.Tick();
+    runLoop.FireTimers();
     EXPECT_EQ(Restarts(host), 1);
 
     // Two changes between ticks: one request.
@@ -81,15 +81,15 @@ TEST(Latency, RestartIsRequestedOnceFromTheNextTick)
     EXPECT_EQ(host.Instance().GetLatencySamples(), 0u);
     ASSERT_TRUE(host.Apply({{OVERSAMPLING, 0, 1.0}}));
     EXPECT_EQ(host.Instance().GetLatencySamples(), 64u);
-    runLoop.Tick();
-    runLoop.Tick();
+    runLoop.FireTimers();
+    runLoop.FireTimers();
     EXPECT_EQ(Restarts(host), 1);
 
     // Blocks that leave the latency as it is ask for nothing.
     host.Handler().Clear();
     ASSERT_TRUE(host.Apply({{OUTPUT, 0, 0.3}}));
     ASSERT_TRUE(host.Apply({}));
-    runLoop.Tick();
+    runLoop.FireTimers();
     EXPECT_EQ(Restarts(host), 0);
   }
   EXPECT_EQ(runLoop.GetTimerCount(), 0u);
@@ -126,10 +126,10 @@ TEST(Latency, ARunLoopAppearingLaterDeliversThePendingRestart)
     ASSERT_TRUE(second.Ok());
     EXPECT_EQ(runLoop.GetTimerCount(), 2u);
     EXPECT_EQ(Restarts(first), 0);
-    runLoop.Tick();
+    runLoop.FireTimers();
     EXPECT_EQ(Restarts(first), 1);
     EXPECT_EQ(Restarts(second), 0);
-    runLoop.Tick();
+    runLoop.FireTimers();
     EXPECT_EQ(Restarts(first), 1);
 
     // When the instance that brought the run loop goes, the first one's timer goes dormant again.

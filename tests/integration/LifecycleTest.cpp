@@ -32,7 +32,7 @@ void OneLife(plug::host::Module& module, PumpedRunLoop* runLoop, int round)
     ASSERT_TRUE(host.Process(in, in, outL, outR, changes));
   }
   if (runLoop)
-    runLoop->Tick();
+    runLoop->FireTimers();
   EXPECT_EQ(host.State().size(), static_cast<size_t>(STATE_SIZE));
 }
 
@@ -103,7 +103,7 @@ TEST(Lifecycle, ModuleLoadsAndUnloadsRepeatedly)
       ASSERT_TRUE(first.Ok() && second.Ok());
       ASSERT_TRUE(first.Start() && second.Start());
       ASSERT_TRUE(first.Apply({}) && second.Apply({{OVERSAMPLING, 0, 1.0}}));
-      runLoop.Tick();
+      runLoop.FireTimers();
       EXPECT_EQ(second.Instance().GetLatencySamples(), 80u);
       std::vector<char> state = second.State();
       ASSERT_TRUE(first.Instance().SetState(state));

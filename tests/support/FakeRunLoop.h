@@ -133,6 +133,12 @@ public:
     return index >= 0 && index < GetTimerCount() ? mTimers[static_cast<size_t>(index)].mInterval : 0;
   }
   int GetTimerCount() const { return static_cast<int>(mTimers.size()); }
+  /** Drops every registration, before the module whose handlers they are is unloaded. */
+  void Clear()
+  {
+    mTimers.clear();
+    mEvents.clear();
+  }
   int GetEventHandlerCount() const { return static_cast<int>(mEvents.size()); }
   bool HasEventHandler(IEventHandler* handler, FileDescriptor fd) const
   {

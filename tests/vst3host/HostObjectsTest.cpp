@@ -189,7 +189,7 @@ TEST(HostApplication, NamesItselfMakesMessagesAndForwardsTheRunLoop)
     uint32 PLUGIN_API release() override { return 1; }
   } timer;
   EXPECT_EQ(face->registerTimer(&timer, 10), kResultOk);
-  runLoop.Tick();
+  runLoop.FireTimers();
   EXPECT_EQ(timer.mTicks, 1);
   EXPECT_EQ(face->unregisterTimer(&timer), kResultOk);
   EXPECT_EQ(runLoop.GetTimerCount(), 0u);

@@ -12,6 +12,7 @@
 
 #include "pluginterfaces/gui/iplugview.h"
 #include "pluginterfaces/base/smartpointer.h"
+#include "support/FakeRunLoop.h"
 
 namespace plug {
 namespace host {
@@ -27,57 +28,9 @@ inline std::string FixtureLibrary()
   return FixtureBundle() + "/Contents/x86_64-linux/GainFixture.so";
 }
 
-/** A run loop that dispatches only when the test says so, so timer effects are checked without waiting. */
-class ManualRunLoop : public Steinberg::Linux::IRunLoop
-{
-public:
-  Steinberg::tresult PLUGIN_API registerEventHandler(Steinberg::Linux::IEventHandler*, Steinberg::Linux::FileDescriptor) override
-  {
-    return Steinberg::kResultFalse;
-  }
-  Steinberg::tresult PLUGIN_API unregisterEventHandler(Steinberg::Linux::IEventHandler*) override { return Steinberg::kResultFalse; }
-  Steinberg::tresult PLUGIN_API registerTimer(Steinberg::Linux::ITimerHandler* handler, Steinberg::Linux::TimerInterval) override
-  {
-    mTimers.push_back(handler);
-    return Steinberg::kResultOk;
-  }
-  Steinberg::tresult PLUGIN_API unregisterTimer(Steinberg::Linux::ITimerHandler* handler) override
-  {
-    for (auto it = mTimers.begin(); it != mTimers.end(); ++it)
-    {
-      if (*it == handler)
-      {
-        mTimers.erase(it);
-        return Steinberg::kResultOk;
-      }
-    }
-    return Steinberg::kResultFalse;
-  }
-  /** Every registered timer ticks once. */
-  void Tick()
-  {
-    const auto timers = mTimers;
-    for (const auto& timer : timers)
-      timer->onTimer();
-  }
-  size_t GetTimerCount() const { return mTimers.size(); }
-
-  Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID iid, void** obj) override
-  {
-    QUERY_INTERFACE(iid, obj, Steinberg::FUnknown::iid, Steinberg::Linux::IRunLoop)
-    QUERY_INTERFACE(iid, obj, Steinberg::Linux::IRunLoop::iid, Steinberg::Linux::IRunLoop)
-    *obj = nullptr;
-    return Steinberg::kNoInterface;
-  }
-  // Lives on the test's stack for longer than any plug-in holding it.
-  Steinberg::uint32 PLUGIN_API addRef() override { return ++mRefs; }
-  Steinberg::uint32 PLUGIN_API release() override { return --mRefs; }
-  Steinberg::uint32 GetRefCount() const { return mRefs; }
-
-private:
-  std::vector<Steinberg::IPtr<Steinberg::Linux::ITimerHandler>> mTimers;
-  Steinberg::uint32 mRefs = 1;
-};
+/** A run loop that dispatches only when the test says so (FireTimers), so timer effects are checked without
+ *  waiting. */
+using ManualRunLoop = ::plug::test::FakeRunLoop;
 
 /** A fresh folder under the temporary directory, removed with everything in it at the end of the scope. */
 class TempFolder

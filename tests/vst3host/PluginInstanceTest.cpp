@@ -265,8 +265,8 @@ TEST(PluginInstance, PlugInTimersRunOnTheHostRunLoopAndReportLatencyChanges)
     EXPECT_EQ(instance.GetLatencySamples(), 16u);
     ComponentHandler& handler = instance.GetComponentHandler();
     EXPECT_EQ(handler.Count(ComponentHandler::ECall::RestartComponent), 0); // only from the main loop
-    runLoop.Tick();
-    runLoop.Tick();
+    runLoop.FireTimers();
+    runLoop.FireTimers();
     const std::vector<ComponentHandler::Call> calls = handler.GetCalls();
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].mCall, ComponentHandler::ECall::RestartComponent);

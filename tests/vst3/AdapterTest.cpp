@@ -1,0 +1,409 @@
+// Tests of the VST3 adapter with a MIDI-capable test plug-in: parameter queues, MIDI in and out, controller
+// tags, system-exclusive output, host identification and bus arrangements.
+#include "Plug/PlugHostId.h"
+#include "Plug/VST3/PlugVST3.h"
+#include "Plug/VST3/PlugVST3_Defs.h"
+#include "tools/host/EventList.h"
+#include "tools/host/HostApplication.h"
+#include "tools/host/ParameterChanges.h"
+
+#include "pluginterfaces/vst/ivstevents.h"
+#include "pluginterfaces/vst/ivsthostapplication.h"
+#include "pluginterfaces/vst/vstspeaker.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+using namespace plug;
+using namespace Steinberg;
+using namespace Steinberg::Vst;
+
+namespace {
+
+constexpr int kFrames = 64;
+
+Config MakeConfig(bool midi)
+{
+  Config config;
+  config.paramCount = 2;
+  config.presetCount = 1;
+  config.channelIO = "1-1 2-2";
+  config.pluginName = "Adapter Test";
+  config.productName = "Adapter Test";
+  config.makerName = "Test";
+  config.midiIn = midi;
+  config.midiOut = midi;
+  config.plugType = kEffect;
+  return config;
+}
+
+/** Records what reaches it on the audio thread and sends every MIDI message back out (MIDI thru). */
+class TestPlug : public PlugVST3
+{
+public:
+  explicit TestPlug(bool midi) : PlugVST3(InstanceInfo(), MakeConfig(midi))
+  {
+    GetParam(0)->InitDouble("Gain", 0.0, 0.0, 1.0, 0.001);
+    GetParam(1)->InitInt("Mode", 0, 0, 3);
+  }
+
+  using PlugVST3::OnParamChange;
+  void OnParamChange(int idx, EParamSource source, int offset) override
+  {
+    if (source == kHost)
+      mChanges.push_back({idx, offset, GetParam(idx)->Value()});
+  }
+  void ProcessMidiMsg(const IMidiMsg& msg) override
+  {
+    mMidi.push_back(msg);
+    SendMidiMsg(msg);
+  }
+  void ProcessSysEx(ISysEx& msg) override { mSysEx.emplace_back(msg.mData, msg.mData + msg.mSize); }
+  void OnHostIdentified() override { ++mIdentified; }
+
+  int EditorQueueCount() const { return mMidiMsgsFromProcessor.Available(); }
+
+  struct Change
+  {
+    int idx;
+    int offset;
+    double value;
+  };
+  std::vector<Change> mChanges;
+  std::vector<IMidiMsg> mMidi;
+  std::vector<std::vector<uint8_t>> mSysEx;
+  int mIdentified = 0;
+};
+
+/** A plug-in set up and activated as a host would, with one block's buffers and event lists. */
+struct Rig
+{
+  explicit Rig(bool midi = true, const char* hostName = "Adapter Host") : host(nullptr, hostName), plug(new TestPlug(midi))
+  {
+    EXPECT_EQ(plug->initialize(static_cast<IHostApplication*>(&host)), kResultOk);
+    ProcessSetup setup{kRealtime, kSample32, kFrames, 48000.0};
+    EXPECT_EQ(plug->setupProcessing(setup), kResultOk);
+    plug->activateBus(kAudio, BusDirections::kInput, 0, true);
+    plug->activateBus(kAudio, BusDirections::kOutput, 0, true);
+    plug->setActive(true);
+    plug->setProcessing(true);
+  }
+  ~Rig()
+  {
+    plug->setProcessing(false);
+    plug->setActive(false);
+    plug->terminate();
+    plug->release();
+  }
+
+  void Process()
+  {
+    float* in[2] = {inL.data(), inR.data()};
+    float* out[2] = {outL.data(), outR.data()};
+    AudioBusBuffers inBus;
+    inBus.numChannels = 2;
+    inBus.channelBuffers32 = in;
+    AudioBusBuffers outBus;
+    outBus.numChannels = 2;
+    outBus.channelBuffers32 = out;
+    ProcessData data;
+    data.processMode = kRealtime;
+    data.symbolicSampleSize = kSample32;
+    data.numSamples = kFrames;
+    data.numInputs = 1;
+    data.numOutputs = 1;
+    data.inputs = &inBus;
+    data.outputs = &outBus;
+    data.inputParameterChanges = &changes;
+    data.inputEvents = &eventsIn;
+    data.outputEvents = &eventsOut;
+    EXPECT_EQ(plug->process(data), kResultOk);
+  }
+
+  std::vector<Event> Output()
+  {
+    std::vector<Event> events;
+    for (int32 i = 0; i < eventsOut.getEventCount(); ++i)
+    {
+      Event e = {};
+      eventsOut.getEvent(i, e);
+      events.push_back(e);
+    }
+    return events;
+  }
+
+  host::HostApplication host;
+  TestPlug* plug;
+  host::ParameterChanges changes;
+  host::EventList eventsIn;
+  host::EventList eventsOut;
+  std::vector<float> inL = std::vector<float>(kFrames, 0.f), inR = inL, outL = inL, outR = inL;
+};
+
+ParamID CC(int channel, int controller)
+{
+  return kMidiCCParamStartTag + static_cast<ParamID>(channel * plug::kCountCtrlNumber + controller);
+}
+
+} // namespace
+
+TEST(ProcessingAdapter, OnlyTheLastPointOfAQueueCounts)
+{
+  Rig rig;
+  rig.changes.AddChange(0, 3, 0.1);
+  rig.changes.AddChange(0, 20, 0.2);
+  rig.changes.AddChange(0, 41, 0.3);
+  rig.changes.AddChange(0x7FFFFFF0u, 0, 1.0);     // no such parameter: ignored
+  rig.changes.AddChange(kPresetListTag, 0, 1.0);  // never a parameter
+  rig.Process();
+  ASSERT_EQ(rig.plug->mChanges.size(), 1u);
+  EXPECT_EQ(rig.plug->mChanges[0].idx, 0);
+  EXPECT_EQ(rig.plug->mChanges[0].offset, 41);
+  EXPECT_DOUBLE_EQ(rig.plug->mChanges[0].value, 0.3);
+}
+
+TEST(ProcessingAdapter, NotANumberFromTheHostIsIgnored)
+{
+  Rig rig;
+  rig.changes.AddChange(0, 0, 0.25);
+  rig.Process();
+  rig.changes.Clear();
+  rig.changes.AddChange(0, 0, std::numeric_limits<double>::quiet_NaN());
+  rig.changes.AddChange(kBypassParamTag, 0, std::numeric_limits<double>::quiet_NaN());
+  rig.Process();
+  EXPECT_DOUBLE_EQ(rig.plug->GetParam(0)->Value(), 0.25);
+  EXPECT_FALSE(rig.plug->GetBypassed());
+  EXPECT_EQ(rig.plug->mChanges.size(), 1u);
+}
+
+TEST(ProcessingAdapter, BypassNeedsMoreThanHalf)
+{
+  Rig rig;
+  rig.changes.AddChange(kBypassParamTag, 0, 0.5);
+  rig.Process();
+  EXPECT_FALSE(rig.plug->GetBypassed());
+  rig.changes.Clear();
+  rig.changes.AddChange(kBypassParamTag, 0, 0.51);
+  rig.Process();
+  EXPECT_TRUE(rig.plug->GetBypassed());
+}
+
+TEST(ProcessingAdapter, ControllerTagsBecomeMidiMessages)
+{
+  const struct
+  {
+    ParamID tag;
+    double value;
+    uint8_t status, data1, data2;
+  } cases[] = {
+    {CC(0, kCtrlPitchBend), 0.5, 0xE0, 0, 64},
+    {CC(0, kCtrlPitchBend), 1.0, 0xE0, 127, 127},
+    {CC(0, kCtrlPitchBend), 0.0, 0xE0, 0, 0},
+    {CC(2, kCtrlChannelPressure), 1.0, 0xD2, 127, 0},
+    {CC(15, 7), 0.5, 0xBF, 7, 63},
+  };
+  for (const auto& c : cases)
+  {
+    Rig rig;
+    rig.changes.AddChange(c.tag, 9, c.value);
+    rig.Process();
+    ASSERT_EQ(rig.plug->mMidi.size(), 1u) << c.tag;
+    const IMidiMsg& msg = rig.plug->mMidi[0];
+    EXPECT_EQ(msg.mOffset, 9);
+    EXPECT_EQ(msg.mStatus, c.status) << c.tag;
+    EXPECT_EQ(msg.mData1, c.data1) << c.tag;
+    EXPECT_EQ(msg.mData2, c.data2) << c.tag;
+    EXPECT_EQ(rig.plug->EditorQueueCount(), 1);
+  }
+}
+
+TEST(ProcessingAdapter, ControllerTagsNeedMidiInAndAChannelBelowSixteen)
+{
+  Rig midi(true);
+  midi.changes.AddChange(CC(16, 7), 0, 1.0);
+  midi.Process();
+  EXPECT_TRUE(midi.plug->mMidi.empty());
+
+  Rig noMidi(false);
+  noMidi.changes.AddChange(CC(0, 7), 0, 1.0);
+  noMidi.Process();
+  EXPECT_TRUE(noMidi.plug->mMidi.empty());
+  EXPECT_EQ(noMidi.plug->EditorQueueCount(), 0);
+}
+
+TEST(ProcessingAdapter, NoteEventsInAndThruOut)
+{
+  Rig rig;
+  Event on = {};
+  on.type = Event::kNoteOnEvent;
+  on.sampleOffset = 5;
+  on.noteOn.channel = 3;
+  on.noteOn.pitch = 60;
+  on.noteOn.velocity = 1.0f;
+  Event off = {};
+  off.type = Event::kNoteOffEvent;
+  off.sampleOffset = 30;
+  off.noteOff.channel = 3;
+  off.noteOff.pitch = 60;
+  off.noteOff.velocity = 0.8f;
+  Event pressure = {};
+  pressure.type = Event::kPolyPressureEvent;
+  pressure.sampleOffset = 12;
+  pressure.polyPressure.channel = 1;
+  pressure.polyPressure.pitch = 61;
+  pressure.polyPressure.pressure = 0.5f;
+  rig.eventsIn.addEvent(on);
+  rig.eventsIn.addEvent(off);
+  rig.eventsIn.addEvent(pressure);
+  rig.Process();
+
+  ASSERT_EQ(rig.plug->mMidi.size(), 3u);
+  EXPECT_EQ(rig.plug->mMidi[0].mStatus, 0x93);
+  EXPECT_EQ(rig.plug->mMidi[0].mData2, 127);
+  EXPECT_EQ(rig.plug->mMidi[1].mStatus, 0x83);
+  EXPECT_EQ(rig.plug->mMidi[1].mData2, 0); // a note-off always arrives with velocity 0
+  EXPECT_EQ(rig.plug->mMidi[2].mStatus, 0xA1);
+  EXPECT_EQ(rig.plug->mMidi[2].mData2, 63);
+
+  // The thru copies leave in sample-offset order: note on, poly pressure (as controller 131), note off.
+  const std::vector<Event> out = rig.Output();
+  ASSERT_EQ(out.size(), 3u);
+  EXPECT_EQ(out[0].type, Event::kNoteOnEvent);
+  EXPECT_EQ(out[0].sampleOffset, 5);
+  EXPECT_FLOAT_EQ(out[0].noteOn.velocity, 1.0f);
+  EXPECT_EQ(out[1].type, Event::kLegacyMIDICCOutEvent);
+  EXPECT_EQ(out[1].midiCCOut.controlNumber, 131);
+  EXPECT_EQ(out[1].midiCCOut.value, 61);
+  EXPECT_EQ(out[2].type, Event::kNoteOffEvent);
+  EXPECT_EQ(out[2].sampleOffset, 30);
+}
+
+TEST(ProcessingAdapter, SystemExclusiveFromTheEditorLeavesWithItsOwnBytes)
+{
+  Rig rig;
+  const uint8_t first[] = {0xF0, 0x01, 0x02, 0xF7};
+  const uint8_t second[] = {0xF0, 0x7D, 0xF7};
+  rig.plug->SendSysexMsgFromUI(ISysEx(2, first, 4));
+  rig.plug->SendSysexMsgFromUI(ISysEx(7, second, 3));
+  rig.Process();
+
+  const std::vector<Event> out = rig.Output();
+  ASSERT_EQ(out.size(), 2u);
+  for (const Event& e : out)
+    EXPECT_EQ(e.type, Event::kDataEvent);
+  EXPECT_EQ(out[0].sampleOffset, 2);
+  ASSERT_EQ(out[0].data.size, 4u);
+  EXPECT_EQ(std::memcmp(out[0].data.bytes, first, 4), 0);
+  EXPECT_EQ(out[1].sampleOffset, 7);
+  ASSERT_EQ(out[1].data.size, 3u);
+  EXPECT_EQ(std::memcmp(out[1].data.bytes, second, 3), 0);
+}
+
+TEST(ProcessingAdapter, DataEventsReachTheSystemExclusiveHandler)
+{
+  Rig rig;
+  const uint8_t bytes[] = {0xF0, 0x11, 0x22, 0xF7};
+  Event data = {};
+  data.type = Event::kDataEvent;
+  data.data.type = DataEvent::kMidiSysEx;
+  data.data.size = 4;
+  data.data.bytes = bytes;
+  rig.eventsIn.addEvent(data);
+  rig.Process();
+  ASSERT_EQ(rig.plug->mSysEx.size(), 1u);
+  EXPECT_EQ(rig.plug->mSysEx[0], std::vector<uint8_t>(bytes, bytes + 4));
+  EXPECT_TRUE(rig.plug->mMidi.empty());
+}
+
+TEST(ComponentAdapter, HostIdentificationAndAlwaysYesHosts)
+{
+  {
+    Rig rig(true, "Some Unknown DAW");
+    EXPECT_EQ(rig.plug->GetHost(), kHostUnknown);
+    EXPECT_EQ(rig.plug->mIdentified, 2); // once by the identification, once by initialize itself
+    SpeakerArrangement mono = SpeakerArr::kMono, stereo = SpeakerArr::kStereo;
+    EXPECT_EQ(rig.plug->setBusArrangements(&mono, 1, &stereo, 1), kResultFalse);
+    EXPECT_EQ(rig.plug->setBusArrangements(&mono, 1, &mono, 1), kResultTrue);
+  }
+  {
+    Rig rig(true, "Ardour");
+    EXPECT_EQ(rig.plug->GetHost(), kHostArdour);
+    SpeakerArrangement mono = SpeakerArr::kMono, stereo = SpeakerArr::kStereo;
+    EXPECT_EQ(rig.plug->setBusArrangements(&mono, 1, &stereo, 1), kResultTrue);
+    // The buses stay what the configurations offer.
+    SpeakerArrangement arr = 0;
+    rig.plug->getBusArrangement(BusDirections::kOutput, 0, arr);
+    EXPECT_EQ(arr, SpeakerArr::kStereo);
+    rig.plug->getBusArrangement(BusDirections::kInput, 0, arr);
+    EXPECT_EQ(arr, SpeakerArr::kStereo);
+  }
+}
+
+TEST(ComponentAdapter, ContextWithoutHostApplicationStillResetsAndIdentifiesOnce)
+{
+  TestPlug* plug = new TestPlug(false);
+  host::EventList notAHost; // any FUnknown that does not answer IHostApplication
+  EXPECT_EQ(plug->initialize(&notAHost), kResultOk);
+  EXPECT_EQ(plug->mIdentified, 1);
+  EXPECT_EQ(plug->GetHost(), kHostUninit);
+  EXPECT_EQ(plug->initialize(&notAHost), kResultFalse); // a second initialize without terminate
+  plug->terminate();
+  plug->release();
+}
+
+TEST(ControllerAdapter, ChannelContextTextsAreBounded)
+{
+  Rig rig;
+  IPtr<IAttributeList> list;
+  {
+    IAttributeList* raw = nullptr;
+    ASSERT_EQ(rig.host.createInstance(const_cast<char*>(IAttributeList::iid.toTUID()),
+                                      const_cast<char*>(IAttributeList::iid.toTUID()), reinterpret_cast<void**>(&raw)),
+              kResultOk);
+    list = owned(raw);
+  }
+  std::u16string name(300, u'x');
+  name[0] = u'\u00e9';
+  list->setInt(ChannelContext::kChannelNameLengthKey, 1 << 30); // a length the text does not have
+  list->setString(ChannelContext::kChannelNameKey, reinterpret_cast<const TChar*>(name.c_str()));
+  list->setInt(ChannelContext::kChannelColorKey, 0x00112233);
+  list->setInt(ChannelContext::kChannelIndexKey, 4);
+  EXPECT_EQ(rig.plug->setChannelContextInfos(list), kResultOk);
+
+  StrBuf trackName;
+  rig.plug->GetTrackName(trackName);
+  EXPECT_EQ(std::string(trackName.Get()), "\xC3\xA9" + std::string(299, 'x'));
+  int r = 0, g = 0, b = 0;
+  rig.plug->GetTrackColor(r, g, b);
+  EXPECT_EQ(r, 0x11);
+  EXPECT_EQ(g, 0x22);
+  EXPECT_EQ(b, 0x33);
+  EXPECT_EQ(rig.plug->GetTrackIndex(), 4);
+  EXPECT_EQ(rig.plug->setChannelContextInfos(nullptr), kResultFalse);
+}
+
+TEST(ControllerAdapter, ValuesFromTheControllerSideDoNotRunTheHandler)
+{
+  Rig rig;
+  EXPECT_EQ(rig.plug->setParamNormalized(0, 0.75), kResultOk);
+  EXPECT_DOUBLE_EQ(rig.plug->GetParam(0)->Value(), 0.75);
+  EXPECT_DOUBLE_EQ(rig.plug->getParamNormalized(0), 0.75);
+  EXPECT_TRUE(rig.plug->mChanges.empty());
+  EXPECT_EQ(rig.plug->setParamNormalized(kPresetListTag, 1.0), kResultFalse);
+  EXPECT_EQ(rig.plug->setParamNormalized(0, std::numeric_limits<double>::quiet_NaN()), kResultFalse);
+  EXPECT_DOUBLE_EQ(rig.plug->GetParam(0)->Value(), 0.75);
+  EXPECT_EQ(rig.plug->setParamNormalized(kBypassParamTag, 1.0), kResultOk);
+  EXPECT_FALSE(rig.plug->GetBypassed()); // only the parameter object changed
+
+  // Enumerated integer parameter: step count 3, a list flag only for enumerations.
+  ParameterInfo info = {};
+  ASSERT_EQ(rig.plug->getParameterInfo(2, info), kResultOk); // bypass, gain, mode
+  EXPECT_EQ(info.id, 1u);
+  EXPECT_EQ(info.stepCount, 3);
+  EXPECT_EQ(info.flags & ParameterInfo::kIsList, 0);
+}
