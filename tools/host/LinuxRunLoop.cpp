@@ -65,11 +65,11 @@ tresult PLUGIN_API LinuxRunLoop::registerTimer(ITimerHandler* handler, TimerInte
     return kResultFalse;
 
   const TimerInterval ms = std::max<TimerInterval>(milliseconds, 1);
-  itimerspec spec{};
-  spec.it_interval.tv_sec = static_cast<time_t>(ms / 1000);
-  spec.it_interval.tv_nsec = static_cast<long>((ms % 1000) * 1000000);
-  spec.it_value = spec.it_interval;
-  if (timerfd_settime(fd, 0, &spec, nullptr) != 0)
+  itimerspec timing{};
+  timing.it_interval.tv_sec = static_cast<time_t>(ms / 1000);
+  timing.it_interval.tv_nsec = static_cast<long>((ms % 1000) * 1000000);
+  timing.it_value = timing.it_interval;
+  if (timerfd_settime(fd, 0, &timing, nullptr) != 0)
   {
     close(fd);
     return kResultFalse;

@@ -11,38 +11,38 @@ using namespace Steinberg::Vst;
 namespace plug {
 namespace host {
 
-bool ParseChangeSpec(const std::string& spec, ScheduledChange& change, std::string& error)
+bool ParseChangeSpec(const std::string& text, ScheduledChange& change, std::string& error)
 {
-  const size_t equals = spec.find('=');
+  const size_t equals = text.find('=');
   if (equals == std::string::npos || equals == 0)
   {
-    error = "parameter change \"" + spec + "\" is not tag=value@offset";
+    error = "parameter change \"" + text + "\" is not tag=value@offset";
     return false;
   }
-  const size_t at = spec.find('@', equals);
-  const std::string tagText = spec.substr(0, equals);
-  const std::string valueText = spec.substr(equals + 1, at == std::string::npos ? std::string::npos : at - equals - 1);
-  const std::string offsetText = at == std::string::npos ? "0" : spec.substr(at + 1);
+  const size_t at = text.find('@', equals);
+  const std::string tagText = text.substr(0, equals);
+  const std::string valueText = text.substr(equals + 1, at == std::string::npos ? std::string::npos : at - equals - 1);
+  const std::string offsetText = at == std::string::npos ? "0" : text.substr(at + 1);
 
   char* end = nullptr;
   errno = 0;
   const unsigned long tag = std::strtoul(tagText.c_str(), &end, 10);
   if (tagText.empty() || *end || errno || tagText[0] == '-' || tag > 0xFFFFFFFFul)
   {
-    error = "parameter change \"" + spec + "\": \"" + tagText + "\" is not a parameter tag";
+    error = "parameter change \"" + text + "\": \"" + tagText + "\" is not a parameter tag";
     return false;
   }
   const double value = std::strtod(valueText.c_str(), &end);
   if (valueText.empty() || *end || !(value >= 0.0 && value <= 1.0))
   {
-    error = "parameter change \"" + spec + "\": the value must be a normalised number from 0 to 1";
+    error = "parameter change \"" + text + "\": the value must be a normalised number from 0 to 1";
     return false;
   }
   errno = 0;
   const long offset = std::strtol(offsetText.c_str(), &end, 10);
   if (offsetText.empty() || *end || errno || offset < 0)
   {
-    error = "parameter change \"" + spec + "\": the offset must be a sample position of 0 or more";
+    error = "parameter change \"" + text + "\": the offset must be a sample position of 0 or more";
     return false;
   }
   change.mTag = static_cast<ParamID>(tag);

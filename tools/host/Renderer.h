@@ -21,7 +21,7 @@ struct ScheduledChange
 
 /** Parses "tag=value@offset" ("@offset" optional, meaning 0): a parameter tag, a normalised value in 0..1 and a
  *  sample offset >= 0. False with a reason in error. */
-bool ParseChangeSpec(const std::string& spec, ScheduledChange& change, std::string& error);
+bool ParseChangeSpec(const std::string& text, ScheduledChange& change, std::string& error);
 
 /** The changes that fall into the block [blockStart, blockStart + frames), with offsets made relative to the
  *  block; changes must be sorted by frame. Appends to out and answers how many were added. */
