@@ -2,6 +2,7 @@
 // and long blocks, runs with operator new watched.
 #include "Examples/KVOR/KVOR.h"
 #include "Plug/VST3/PlugVST3_Defs.h"
+#include "support/DirectProcessing.h"
 #include "tools/host/HostApplication.h"
 #include "tools/host/ParameterChanges.h"
 
@@ -76,32 +77,12 @@ TEST(AudioThread, ProcessingAllocatesNothing)
 
   plug::host::HostApplication host;
   KVOR* kvor = MakePlug(plug::InstanceInfo());
-  ASSERT_EQ(kvor->initialize(static_cast<IHostApplication*>(&host)), kResultOk);
-  ProcessSetup setup{kRealtime, kSample32, 256, 48000.0};
-  ASSERT_EQ(kvor->setupProcessing(setup), kResultOk);
-  kvor->activateBus(kAudio, BusDirections::kInput, 0, true);
-  kvor->activateBus(kAudio, BusDirections::kOutput, 0, true);
-  kvor->setActive(true);
-  kvor->setProcessing(true);
+  ASSERT_EQ(plug::test::StartPlugin(*kvor, static_cast<IHostApplication*>(&host), 256), kResultOk);
 
   // Everything the blocks use is made before watching starts.
-  std::vector<float> inL(1000, 0.25f), inR(1000, -0.25f), outL(1000), outR(1000);
-  float* in[2] = {inL.data(), inR.data()};
-  float* out[2] = {outL.data(), outR.data()};
-  AudioBusBuffers inBus;
-  inBus.numChannels = 2;
-  inBus.channelBuffers32 = in;
-  AudioBusBuffers outBus;
-  outBus.numChannels = 2;
-  outBus.channelBuffers32 = out;
+  plug::test::StereoBlock block(1000, 0.25f, -0.25f);
   plug::host::ParameterChanges changes;
-  ProcessData data;
-  data.processMode = kRealtime;
-  data.symbolicSampleSize = kSample32;
-  data.numInputs = 1;
-  data.numOutputs = 1;
-  data.inputs = &inBus;
-  data.outputs = &outBus;
+  ProcessData& data = block.data;
   data.inputParameterChanges = &changes;
 
   struct Block
@@ -131,8 +112,5 @@ TEST(AudioThread, ProcessingAllocatesNothing)
   EXPECT_EQ(watch.Count(), 0);
   EXPECT_EQ(kvor->getLatencySamples(), 16u);
 
-  kvor->setProcessing(false);
-  kvor->setActive(false);
-  kvor->terminate();
-  kvor->release();
+  plug::test::StopPlugin(*kvor);
 }

@@ -3,6 +3,7 @@
 #include "Plug/PlugHostId.h"
 #include "Plug/VST3/PlugVST3.h"
 #include "Plug/VST3/PlugVST3_Defs.h"
+#include "support/DirectProcessing.h"
 #include "tools/host/EventList.h"
 #include "tools/host/HostApplication.h"
 #include "tools/host/ParameterChanges.h"
@@ -85,45 +86,15 @@ struct Rig
 {
   explicit Rig(bool midi = true, const char* hostName = "Adapter Host") : host(nullptr, hostName), plug(new TestPlug(midi))
   {
-    EXPECT_EQ(plug->initialize(static_cast<IHostApplication*>(&host)), kResultOk);
-    ProcessSetup setup{kRealtime, kSample32, kFrames, 48000.0};
-    EXPECT_EQ(plug->setupProcessing(setup), kResultOk);
-    plug->activateBus(kAudio, BusDirections::kInput, 0, true);
-    plug->activateBus(kAudio, BusDirections::kOutput, 0, true);
-    plug->setActive(true);
-    plug->setProcessing(true);
+    EXPECT_EQ(test::StartPlugin(*plug, static_cast<IHostApplication*>(&host), kFrames), kResultOk);
+    block.data.numSamples = kFrames;
+    block.data.inputParameterChanges = &changes;
+    block.data.inputEvents = &eventsIn;
+    block.data.outputEvents = &eventsOut;
   }
-  ~Rig()
-  {
-    plug->setProcessing(false);
-    plug->setActive(false);
-    plug->terminate();
-    plug->release();
-  }
+  ~Rig() { test::StopPlugin(*plug); }
 
-  void Process()
-  {
-    float* in[2] = {inL.data(), inR.data()};
-    float* out[2] = {outL.data(), outR.data()};
-    AudioBusBuffers inBus;
-    inBus.numChannels = 2;
-    inBus.channelBuffers32 = in;
-    AudioBusBuffers outBus;
-    outBus.numChannels = 2;
-    outBus.channelBuffers32 = out;
-    ProcessData data;
-    data.processMode = kRealtime;
-    data.symbolicSampleSize = kSample32;
-    data.numSamples = kFrames;
-    data.numInputs = 1;
-    data.numOutputs = 1;
-    data.inputs = &inBus;
-    data.outputs = &outBus;
-    data.inputParameterChanges = &changes;
-    data.inputEvents = &eventsIn;
-    data.outputEvents = &eventsOut;
-    EXPECT_EQ(plug->process(data), kResultOk);
-  }
+  void Process() { EXPECT_EQ(plug->process(block.data), kResultOk); }
 
   std::vector<Event> Output()
   {
@@ -142,7 +113,7 @@ struct Rig
   host::ParameterChanges changes;
   host::EventList eventsIn;
   host::EventList eventsOut;
-  std::vector<float> inL = std::vector<float>(kFrames, 0.f), inR = inL, outL = inL, outR = inL;
+  test::StereoBlock block{kFrames};
 };
 
 ParamID CC(int channel, int controller)
