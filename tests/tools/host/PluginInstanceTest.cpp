@@ -8,7 +8,7 @@
 
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
 #include "pluginterfaces/vst/vstspeaker.h"
-#include "tests/vst3host/HostTestSupport.h"
+#include "tests/tools/host/HostTestSupport.h"
 #include "tools/host/HostApplication.h"
 #include "tools/host/LinuxRunLoop.h"
 #include "tools/host/Module.h"

@@ -1,5 +1,5 @@
 // Tests of the channel I/O text and the configuration queries the host interface builds its buses from.
-#include "TestProcessor.h"
+#include "tests/Plug/TestProcessor.h"
 
 #include <gtest/gtest.h>
 

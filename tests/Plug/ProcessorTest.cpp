@@ -1,5 +1,5 @@
 // Tests of the processing frame: set-up, channel routing for 32- and 64-bit hosts, chunking and frame services.
-#include "TestProcessor.h"
+#include "tests/Plug/TestProcessor.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Tests of the bypass path: the inputs delayed by exactly the latency, in place or not, and latency changes.
-#include "TestProcessor.h"
+#include "tests/Plug/TestProcessor.h"
 
 #include <gtest/gtest.h>
 

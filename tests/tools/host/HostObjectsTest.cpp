@@ -6,7 +6,7 @@
 
 #include "pluginterfaces/vst/ivstattributes.h"
 #include "pluginterfaces/vst/ivstmessage.h"
-#include "tests/vst3host/HostTestSupport.h"
+#include "tests/tools/host/HostTestSupport.h"
 #include "tools/host/ComponentHandler.h"
 #include "tools/host/EventList.h"
 #include "tools/host/HostApplication.h"

@@ -15,7 +15,7 @@
 
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
 #include "pluginterfaces/vst/ivstcomponent.h"
-#include "tests/vst3host/HostTestSupport.h"
+#include "tests/tools/host/HostTestSupport.h"
 #include "tools/host/HostApplication.h"
 #include "tools/host/HostStrings.h"
 #include "tools/host/Module.h"

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/vst3host/HostTestSupport.h"
+#include "tests/tools/host/HostTestSupport.h"
 #include "tools/host/AudioFile.h"
 #include "tools/host/DemoSignal.h"
 #include "tools/host/HostApplication.h"

@@ -2,7 +2,7 @@
 // and its answers to bad input.
 #include <gtest/gtest.h>
 
-#include "tests/vst3host/HostTestSupport.h"
+#include "tests/tools/host/HostTestSupport.h"
 #include "tools/host/AudioFile.h"
 
 using namespace plug::host;
