@@ -150,10 +150,8 @@ void PlugProcessor::GetBusName(ERoute direction, int busIdx, int nBuses, StrBuf&
 
 void PlugProcessor::SetLatency(int samples)
 {
-  samples = std::max(samples, 0);
-  mLatency.store(samples);
-  if (mBypassDelay)
-    mBypassDelay->SetDelayTime(samples);
+  // Only the value: the delay line belongs to the audio thread, which follows it at its next block.
+  mLatency.store(std::max(samples, 0));
 }
 
 void PlugProcessor::SetMaxLatency(int maxLatency)
@@ -414,22 +412,39 @@ void PlugProcessor::AttachBuffers(ERoute direction, int first, int count, float*
   }
 }
 
+NChanDelayLine* PlugProcessor::BypassDelay()
+{
+  if (mBypassDelay && mBypassDelay->GetDelayTime() != GetLatency())
+    mBypassDelay->SetDelayTime(GetLatency());
+  return mBypassDelay;
+}
+
+void PlugProcessor::ProcessAndFeedBypass(int nFrames)
+{
+  double** inputs = mChannelPointers[kInput].Get();
+  // The delay line takes the input before the block can overwrite it (in-place buffers), so that engaging the
+  // bypass plays the current input delayed, not what was left from the last bypassed stretch.
+  if (NChanDelayLine* delay = BypassDelay())
+    delay->Write(inputs, nFrames);
+  ProcessBlock(inputs, mChannelPointers[kOutput].Get(), nFrames);
+}
+
 void PlugProcessor::ProcessBuffers(double, int nFrames)
 {
-  ProcessBlock(mChannelPointers[kInput].Get(), mChannelPointers[kOutput].Get(), ClampFrames(nFrames));
+  ProcessAndFeedBypass(ClampFrames(nFrames));
 }
 
 void PlugProcessor::ProcessBuffers(float, int nFrames)
 {
   const int n = ClampFrames(nFrames);
-  ProcessBlock(mChannelPointers[kInput].Get(), mChannelPointers[kOutput].Get(), n);
+  ProcessAndFeedBypass(n);
   OutputsToHost(n, false);
 }
 
 void PlugProcessor::ProcessBuffersAccumulating(int nFrames)
 {
   const int n = ClampFrames(nFrames);
-  ProcessBlock(mChannelPointers[kInput].Get(), mChannelPointers[kOutput].Get(), n);
+  ProcessAndFeedBypass(n);
   OutputsToHost(n, true);
 }
 
@@ -455,9 +470,10 @@ void PlugProcessor::PassThroughBuffers(double, int nFrames)
   const int n = ClampFrames(nFrames);
   double** inputs = mChannelPointers[kInput].Get();
   double** outputs = mChannelPointers[kOutput].Get();
-  if (GetLatency() != 0 && mBypassDelay)
+  NChanDelayLine* delay = BypassDelay();
+  if (delay && delay->GetDelayTime() != 0)
   {
-    mBypassDelay->ProcessBlock(inputs, outputs, n);
+    delay->ProcessBlock(inputs, outputs, n);
     return;
   }
   const int nIn = MaxNChannels(kInput);

@@ -39,6 +39,10 @@ Config MakeConfig()
   return config;
 }
 
+// The delay of each path of the chain, in samples.
+constexpr int kEqualizerLatency = 16;
+constexpr int kOversamplingLatency = 64;
+
 double DbToAmp(double db)
 {
   return std::pow(10.0, db / 20.0);
@@ -91,7 +95,7 @@ void KVOR::OnParamChange(int paramIdx)
       if (on == 1 || on == 0)
       {
         mEqOn = on;
-        mEqLatency = on ? 16.0 : 0.0;
+        mEqLatency = on ? kEqualizerLatency : 0.0;
       }
       break;
     }
@@ -108,7 +112,7 @@ void KVOR::OnParamChange(int paramIdx)
       if (on == 1 || on == 0)
       {
         mOversampling = on ? 2 : 0;
-        mOsLatency = on ? 64 : 0;
+        mOsLatency = on ? kOversamplingLatency : 0;
       }
       break;
     }
@@ -157,6 +161,14 @@ ChainSettings KVOR::ReadSettings() const
 int KVOR::GetTargetLatency() const
 {
   return static_cast<int>(static_cast<double>(mOsLatency.load()) + mEqLatency.load());
+}
+
+int KVOR::GetLatencyForParams() const
+{
+  // The handler's rule: the switches are whole numbers, 1 is on.
+  const bool eqOn = static_cast<int>(GetParam(kEqualizerBypass)->Value()) == 1;
+  const bool oversampling = static_cast<int>(GetParam(kOversampling)->Value()) == 1;
+  return (eqOn ? kEqualizerLatency : 0) + (oversampling ? kOversamplingLatency : 0);
 }
 
 void KVOR::ProcessBlock(double** inputs, double** outputs, int nFrames)

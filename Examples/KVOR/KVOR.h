@@ -39,8 +39,10 @@ public:
   void ProcessBlock(double** inputs, double** outputs, int nFrames) override;
   void OnReset() override;
 
-  /** The latency the switches ask for: 0, 16, 64 or 80 samples. */
+  /** The latency the switches' derived values ask for: 0, 16, 64 or 80 samples (the audio's own delay). */
   int GetTargetLatency() const;
+  /** The latency the switch parameters' current values ask for. */
+  int GetLatencyForParams() const override;
 
 private:
   /** One block's view of the derived values, each read once. */

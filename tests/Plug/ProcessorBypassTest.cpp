@@ -150,8 +150,8 @@ TEST(ProcessorBypass, NegativeLatencyIsZero)
   rig.Run(20);
   rig.mProc.SetLatency(-12);
   EXPECT_EQ(rig.mProc.GetLatency(), 0);
-  EXPECT_EQ(rig.mProc.DelayLine()->GetDelayTime(), 0);
   rig.ExpectDelayed(rig.Run(30), 0, 20, 20);
+  EXPECT_EQ(rig.mProc.DelayLine()->GetDelayTime(), 0);
 }
 
 TEST(ProcessorBypass, SetLatencyWithinReserveKeepsTheDelayMemory)
@@ -166,10 +166,14 @@ TEST(ProcessorBypass, SetLatencyWithinReserveKeepsTheDelayMemory)
   EXPECT_GE(delay->GetReservedDelay(), NChanDelayLine::DEFAULT_RESERVE);
   const double* memory = delay->GetBuffer();
   ASSERT_NE(memory, nullptr);
+  int previous = 80;
   for (int latency : {16, NChanDelayLine::DEFAULT_RESERVE, 1, 64, 80})
   {
     proc.SetLatency(latency);
+    EXPECT_EQ(delay->GetDelayTime(), previous) << "the audio thread's delay line changes only with its next block";
+    proc.PassThroughBuffers(0.0, 0);
     EXPECT_EQ(delay->GetDelayTime(), latency);
+    previous = latency;
     EXPECT_EQ(delay->GetBuffer(), memory) << "latency " << latency;
   }
 
@@ -179,6 +183,8 @@ TEST(ProcessorBypass, SetLatencyWithinReserveKeepsTheDelayMemory)
   for (int latency : {3 * NChanDelayLine::DEFAULT_RESERVE, 2 * NChanDelayLine::DEFAULT_RESERVE, 80})
   {
     proc.SetLatency(latency);
+    proc.PassThroughBuffers(0.0, 0);
+    EXPECT_EQ(delay->GetDelayTime(), latency);
     EXPECT_EQ(delay->GetBuffer(), larger) << "latency " << latency;
   }
 }
@@ -189,7 +195,6 @@ TEST(ProcessorBypass, LatencyAboveTheReserveStaysExact)
   const int latency = NChanDelayLine::DEFAULT_RESERVE + 500;
   BypassRig rig(0, false, false, 1024);
   rig.mProc.SetLatency(latency);
-  EXPECT_EQ(rig.mProc.DelayLine()->GetDelayTime(), latency);
   int pos = 0;
   while (pos < latency + 2000)
   {

@@ -122,3 +122,124 @@ TEST(Buses, ArrangementsRebuildAfterEveryAcceptedRequest)
   SpeakerArrangement arrangement = 0;
   EXPECT_NE(host.Processor()->getBusArrangement(kInput, 1, arrangement), kResultOk);
 }
+
+namespace {
+
+/** Drives the lifecycle by hand, so that the buses are activated exactly when the test says. */
+bool StartWithoutActivating(KvorHost& host)
+{
+  ProcessSetup setup{kRealtime, kSample64, BLOCK, RATE};
+  return host.Processor()->setupProcessing(setup) == kResultOk && host.Component()->setActive(true) == kResultOk &&
+         host.Processor()->setProcessing(true) == kResultOk;
+}
+
+void ActivateMainBuses(KvorHost& host, bool state)
+{
+  EXPECT_EQ(host.Component()->activateBus(kAudio, kInput, 0, state), kResultTrue);
+  EXPECT_EQ(host.Component()->activateBus(kAudio, kOutput, 0, state), kResultTrue);
+}
+
+/** Processes a sine block in place of a host; answers the output's level relative to the input's. */
+double RelativeLevel(KvorHost& host, int channels)
+{
+  const auto in = Signal<double>(8 * BLOCK, 0.25, 750.0); // whole periods in every window of BLOCK
+  double level = 0.0;
+  for (int c = 0; c < channels; ++c)
+  {
+    std::vector<double> left(in), right(in), outL(in.size(), 9.0), outR(in.size(), 9.0);
+    double* inputs[] = {left.data(), right.data()};
+    double* outputs[] = {outL.data(), outR.data()};
+    EXPECT_EQ(ProcessDirect<double>(host.Processor(), static_cast<int32>(in.size()), inputs, channels, outputs, channels), kResultOk);
+    level = Rms(c == 0 ? outL : outR, 2 * BLOCK) / Rms(in, 2 * BLOCK);
+  }
+  return level;
+}
+
+} // namespace
+
+TEST(Buses, BothOrdersOfActivationAndArrangementProcessAudio)
+{
+  struct Case
+  {
+    const char* mName;
+    bool mActivateFirst; // as Ardour does: activateBus, then setBusArrangements, never activating again
+    SpeakerArrangement mArrangement;
+    int mChannels;
+  };
+  const std::vector<Case> cases = {
+    {"arrangement, then activation (stereo)", false, STEREO, 2},
+    {"activation, then arrangement (stereo)", true, STEREO, 2},
+    {"arrangement, then activation (mono)", false, MONO, 1},
+    {"activation, then arrangement (mono)", true, MONO, 1},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.mName);
+    KvorHost host;
+    ASSERT_TRUE(host.Ok());
+    SpeakerArrangement in = c.mArrangement, out = c.mArrangement;
+    if (c.mActivateFirst)
+      ActivateMainBuses(host, true);
+    ASSERT_EQ(host.Processor()->setBusArrangements(&in, 1, &out, 1), kResultTrue);
+    if (!c.mActivateFirst)
+      ActivateMainBuses(host, true);
+    ASSERT_TRUE(StartWithoutActivating(host));
+    // Default settings: flat, uncompressed, the level passes (not silence).
+    EXPECT_NEAR(RelativeLevel(host, c.mChannels), 1.0, 0.05);
+  }
+}
+
+TEST(Buses, OnlyABusTheHostDeactivatedIsSilent)
+{
+  KvorHost host;
+  ASSERT_TRUE(host.Ok());
+  SpeakerArrangement in = STEREO, out = STEREO;
+  ActivateMainBuses(host, true);
+  ASSERT_EQ(host.Processor()->setBusArrangements(&in, 1, &out, 1), kResultTrue);
+  ASSERT_EQ(host.Component()->activateBus(kAudio, kOutput, 0, false), kResultTrue);
+  ASSERT_TRUE(StartWithoutActivating(host));
+  EXPECT_EQ(RelativeLevel(host, 2), 0.0);
+  // Never activated at all: silence too.
+  KvorHost never;
+  ASSERT_TRUE(never.Ok());
+  ASSERT_TRUE(StartWithoutActivating(never));
+  EXPECT_EQ(RelativeLevel(never, 2), 0.0);
+}
+
+TEST(Buses, AHostThatOverReportsItsBusesGetsItsRealBusesProcessed)
+{
+  // Carla 2.5 says numInputs = numOutputs = 2 (its channel count) while passing one bus each way. Whatever lies
+  // behind the first entry is not the host's: here a second entry whose buffers must stay untouched.
+  KvorHost host;
+  ASSERT_TRUE(host.Ok());
+  ASSERT_TRUE(host.Start(true, 4 * BLOCK));
+  const auto signal = Signal<double>(4 * BLOCK, 0.25, 750.0);
+  std::vector<double> inL(signal), inR(signal), outL(signal.size(), 9.0), outR(signal.size(), 9.0);
+  std::vector<double> stray0(signal.size(), 7.0), stray1(signal.size(), 7.0);
+  double* ins[] = {inL.data(), inR.data()};
+  double* outs[] = {outL.data(), outR.data()};
+  double* strays[] = {stray0.data(), stray1.data()};
+  AudioBusBuffers inputs[2];
+  AudioBusBuffers outputs[2];
+  inputs[0].numChannels = outputs[0].numChannels = 2;
+  inputs[0].channelBuffers64 = ins;
+  outputs[0].channelBuffers64 = outs;
+  for (AudioBusBuffers* stray : {&inputs[1], &outputs[1]})
+  {
+    stray->numChannels = 2;
+    stray->channelBuffers64 = strays;
+  }
+  ProcessData data;
+  data.processMode = kRealtime;
+  data.symbolicSampleSize = kSample64;
+  data.numSamples = static_cast<int32>(signal.size());
+  data.numInputs = 2;
+  data.numOutputs = 2;
+  data.inputs = inputs;
+  data.outputs = outputs;
+  ASSERT_EQ(host.Processor()->process(data), kResultOk);
+  EXPECT_EQ(stray0, std::vector<double>(signal.size(), 7.0));
+  EXPECT_EQ(stray1, std::vector<double>(signal.size(), 7.0));
+  EXPECT_NEAR(Rms(outL, 2 * BLOCK) / Rms(signal, 2 * BLOCK), 1.0, 0.05);
+  EXPECT_NEAR(Rms(outR, 2 * BLOCK) / Rms(signal, 2 * BLOCK), 1.0, 0.05);
+}

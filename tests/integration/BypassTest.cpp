@@ -178,3 +178,39 @@ TEST(Bypass, InPlaceBuffersAreDelayedToo)
     }
   }
 }
+
+TEST(Bypass, EngagingPlaysTheCurrentInputDelayedNotAnOldBypassedStretch)
+{
+  for (const LatencyCase& c : LATENCIES)
+  {
+    SCOPED_TRACE("latency " + std::to_string(c.mLatency));
+    KvorHost host;
+    ASSERT_TRUE(host.Ok());
+    ASSERT_TRUE(host.Start(true, 4 * BLOCK));
+    ASSERT_TRUE(host.Apply({{EQ_ON, 0, c.mEq}, {OVERSAMPLING, 0, c.mOversampling}}));
+
+    // A loud bypassed stretch long ago ...
+    const auto old = Signal<double>(2 * BLOCK, 0.5, 440.0);
+    std::vector<double> outL, outR;
+    ASSERT_TRUE(host.Process(old, old, outL, outR, {{BYPASS, 0, 1.0}}));
+    // ... then processing: a signal, then silence, then the signal again as the bypass engages.
+    ASSERT_TRUE(host.Process(old, old, outL, outR, {{BYPASS, 0, 0.0}}));
+    const std::vector<double> silence(3 * BLOCK, 0.0);
+    ASSERT_TRUE(host.Process(silence, silence, outL, outR));
+    const auto now = Signal<double>(2 * BLOCK, 0.25, 1234.0, 0.1, 7);
+    ASSERT_TRUE(host.Process(now, now, outL, outR, {{BYPASS, 0, 1.0}}));
+    ExpectDelayed(now, outL, c.mLatency); // silence (the input before it), then the new signal
+
+    // Engaged in the middle of a signal: the samples from before the bypass come out first, in time.
+    const auto a = Signal<double>(2 * BLOCK, 0.3, 300.0, 0.2, 8);
+    ASSERT_TRUE(host.Process(a, a, outL, outR, {{BYPASS, 0, 0.0}}));
+    const auto b = Signal<double>(2 * BLOCK, 0.3, 900.0, 0.2, 9);
+    ASSERT_TRUE(host.Process(b, b, outL, outR, {{BYPASS, 0, 1.0}}));
+    for (size_t i = 0; i < b.size(); ++i)
+    {
+      const double expected = i < static_cast<size_t>(c.mLatency) ? a[a.size() - static_cast<size_t>(c.mLatency) + i]
+                                                                   : b[i - static_cast<size_t>(c.mLatency)];
+      ASSERT_EQ(outL[i], expected) << "sample " << i;
+    }
+  }
+}

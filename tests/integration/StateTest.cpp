@@ -105,30 +105,34 @@ TEST(State, ValuesSentWithBlocksAreStoredAndRoundTripByteForByte)
   }
 }
 
-TEST(State, RestoredBypassFlagReachesTheHostParameterButNotTheProcessing)
+TEST(State, RestoredBypassFlagReachesTheProcessingAndSurvivesTheNextSave)
 {
   KvorHost host;
   ASSERT_TRUE(host.Ok());
-  ASSERT_TRUE(host.Start());
+  ASSERT_TRUE(host.Start(true, 4 * BLOCK));
   StateFields fields;
   std::copy(DEFAULTS, DEFAULTS + NUM_PARAMS, fields.mValues);
   fields.mValues[OUTPUT] = -24.0;
   fields.mBypass = 1;
   ASSERT_TRUE(SetState(host, MakeState(fields)));
   EXPECT_DOUBLE_EQ(host.Controller()->getParamNormalized(BYPASS), 1.0);
-  EXPECT_EQ(ParseState(host.State()).mBypass, 0);
+  EXPECT_EQ(ParseState(host.State()).mBypass, 1);
 
-  // Still processing (the restored -24 dB applies) ...
-  ASSERT_TRUE(host.Apply({}));
-  const auto in = Signal<double>(BLOCK, 0.5, 1000.0);
+  // Bypassed at once, without a bypass change from the host: the output is the input delayed by the latency.
+  const auto in = Signal<double>(4 * BLOCK, 0.5, 1000.0);
   std::vector<double> outL, outR;
   ASSERT_TRUE(host.Process(in, in, outL, outR));
-  EXPECT_LT(Rms(outL), 0.1 * Rms(in));
-  // ... until the host sends the bypass with a block.
-  ASSERT_TRUE(host.Process(in, in, outL, outR, {{BYPASS, 0, 1.0}}));
-  for (int i = 16; i < BLOCK; ++i)
-    ASSERT_EQ(outL[static_cast<size_t>(i)], in[static_cast<size_t>(i - 16)]);
+  for (size_t i = 0; i < in.size(); ++i)
+    ASSERT_EQ(outL[i], i < 16 ? 0.0 : in[i - 16]) << "sample " << i;
   EXPECT_EQ(ParseState(host.State()).mBypass, 1);
+
+  // A state with the flag 0 processes again (the restored -24 dB applies).
+  fields.mBypass = 0;
+  ASSERT_TRUE(SetState(host, MakeState(fields)));
+  EXPECT_DOUBLE_EQ(host.Controller()->getParamNormalized(BYPASS), 0.0);
+  ASSERT_TRUE(host.Process(in, in, outL, outR));
+  EXPECT_LT(Rms(outL, BLOCK), 0.1 * Rms(in));
+  EXPECT_EQ(ParseState(host.State()).mBypass, 0);
 }
 
 TEST(State, TruncatedEmptyAndNonNumberStatesAreRefusedWithNothingChanged)
