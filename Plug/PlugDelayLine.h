@@ -13,10 +13,10 @@ class NChanDelayLine
 {
 public:
   /** Room reserved per channel at construction, so that ordinary latency changes never allocate. */
-  static constexpr int DEFAULT_RESERVE = 4096;
+  static constexpr int kDefaultReserve = 4096;
 
   /** Main thread: sized for no delay, with room for reserveDelay samples per channel. */
-  NChanDelayLine(int nInputs, int nOutputs, int reserveDelay = DEFAULT_RESERVE)
+  NChanDelayLine(int nInputs, int nOutputs, int reserveDelay = kDefaultReserve)
   : mInputs(static_cast<uint32_t>(std::max(nInputs, 0))), mOutputs(static_cast<uint32_t>(std::max(nOutputs, 0)))
   {
     Reserve(reserveDelay);

@@ -9,8 +9,8 @@ namespace plug {
 
 namespace {
 
-constexpr int MAX_LABEL_LEN = 32;
-constexpr int MAX_BUS_NAME_LEN = 32;
+constexpr int kMaxLabelLen = 32;
+constexpr int kMaxBusNameLen = 32;
 
 bool IsBlank(char c)
 {
@@ -29,7 +29,7 @@ int64_t ParseSide(const std::string& side, ERoute direction, IOConfig& config)
     const std::string bus = side.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
     long nChans = 0;
     if (bus == "*")
-      nChans = WILDCARD_BUS_CHANS;
+      nChans = kWildcardBusChans;
     else
       nChans = std::strtol(bus.c_str(), nullptr, 10); // a text that does not start with a number gives 0
     nChans = std::clamp<long>(nChans, INT_MIN, INT_MAX);
@@ -137,7 +137,7 @@ void PlugProcessor::GetBusName(ERoute direction, int busIdx, int nBuses, StrBuf&
     if (nBuses == 1)
       name.Set("Output");
     else
-      name.SetFormatted(MAX_BUS_NAME_LEN, "Output %i", busIdx);
+      name.SetFormatted(kMaxBusNameLen, "Output %i", busIdx);
     return;
   }
   if (nBuses == 2 && (busIdx == 0 || busIdx == 1))
@@ -145,7 +145,7 @@ void PlugProcessor::GetBusName(ERoute direction, int busIdx, int nBuses, StrBuf&
   else if (nBuses == 1)
     name.Set("Input");
   else
-    name.SetFormatted(MAX_BUS_NAME_LEN, "Input %i", busIdx);
+    name.SetFormatted(kMaxBusNameLen, "Input %i", busIdx);
 }
 
 void PlugProcessor::SetLatency(int samples)
@@ -329,7 +329,7 @@ void PlugProcessor::SetChannelLabel(ERoute direction, int chIdx, const char* for
 {
   IChannelData* channel = Channel(direction, chIdx);
   if (channel && format)
-    channel->mLabel.SetFormatted(MAX_LABEL_LEN, format, zeroBased ? chIdx : chIdx + 1);
+    channel->mLabel.SetFormatted(kMaxLabelLen, format, zeroBased ? chIdx : chIdx + 1);
 }
 
 const char* PlugProcessor::GetChannelLabel(ERoute direction, int chIdx) const

@@ -22,7 +22,7 @@ class PlugProcessor
 {
 public:
   /** Frames every scratch buffer holds from construction until the host's set-up. */
-  static constexpr int DEFAULT_SCRATCH_FRAMES = 512;
+  static constexpr int kDefaultScratchFrames = 512;
 
   PlugProcessor(const Config& config, EAPI plugAPI);
   PlugProcessor(const PlugProcessor&) = delete;
@@ -184,8 +184,8 @@ private:
   double** ChunkPointers(ERoute direction, double*) { return mChunkPointers64[direction].data(); }
   float** ChunkPointers(ERoute direction, float*) { return mChunkPointers32[direction].data(); }
 
-  int mScratchFrames = DEFAULT_SCRATCH_FRAMES;
-  int mMaxLatency = NChanDelayLine::DEFAULT_RESERVE;
+  int mScratchFrames = kDefaultScratchFrames;
+  int mMaxLatency = NChanDelayLine::kDefaultReserve;
   // Offset host pointers for ProcessChunked, sized to the channel counts so the audio thread never allocates.
   std::vector<double*> mChunkPointers64[2];
   std::vector<float*> mChunkPointers32[2];

@@ -7,6 +7,8 @@
 
 using namespace plug;
 
+namespace kvor {
+
 namespace {
 
 Config MakeConfig()
@@ -192,3 +194,5 @@ KVOR* MakePlug(const InstanceInfo& info)
   ScopedLock lock(sMutex);
   return new KVOR(info);
 }
+
+} // namespace kvor

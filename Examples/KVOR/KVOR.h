@@ -6,6 +6,8 @@
 
 #include <atomic>
 
+namespace kvor {
+
 /** Parameter indices, in the order the host lists them after its bypass. */
 enum EKVORParams
 {
@@ -68,3 +70,5 @@ private:
 
 /** Creates a new effect object under a process-wide lock; the factory's only way to make one. */
 KVOR* MakePlug(const plug::InstanceInfo& info);
+
+} // namespace kvor

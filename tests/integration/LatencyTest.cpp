@@ -60,10 +60,10 @@ std::vector<char> StateWithSwitches(const SwitchCase& c)
   fields.mWidth = 171;
   fields.mHeight = 596;
   fields.mScale = 1.f;
-  const double defaults[NUM_PARAMS] = {0, 0, 0, 0, 0, 0.15, 0, 0, 1, 1, 0};
-  std::copy(defaults, defaults + NUM_PARAMS, fields.mValues);
-  fields.mValues[EQ_ON] = c.mEq;
-  fields.mValues[OVERSAMPLING] = c.mOversampling;
+  const double defaults[kNumParams] = {0, 0, 0, 0, 0, 0.15, 0, 0, 1, 1, 0};
+  std::copy(defaults, defaults + kNumParams, fields.mValues);
+  fields.mValues[kEqOnTag] = c.mEq;
+  fields.mValues[kOversamplingTag] = c.mOversampling;
   return MakeState(fields);
 }
 
@@ -76,7 +76,7 @@ TEST(Latency, IsTheSwitchesLatencyBeforeAnyBlock)
   KvorHost host;
   ASSERT_TRUE(host.Ok());
   EXPECT_EQ(host.Instance().GetLatencySamples(), 16u);
-  ASSERT_TRUE(host.Instance().SetupProcessing(RATE, BLOCK, true));
+  ASSERT_TRUE(host.Instance().SetupProcessing(kRate, kBlock, true));
   EXPECT_EQ(host.Instance().GetLatencySamples(), 16u);
   ASSERT_TRUE(host.Instance().Start());
   EXPECT_EQ(host.Instance().GetLatencySamples(), 16u);
@@ -91,9 +91,9 @@ TEST(Latency, FollowsAutomatedSwitchesAtTheEndOfTheBlock)
     KvorHost host;
     ASSERT_TRUE(host.Ok());
     ASSERT_TRUE(host.Start());
-    ASSERT_TRUE(host.Apply({{EQ_ON, 0, c.mEq}, {OVERSAMPLING, 0, c.mOversampling}}));
+    ASSERT_TRUE(host.Apply({{kEqOnTag, 0, c.mEq}, {kOversamplingTag, 0, c.mOversampling}}));
     EXPECT_EQ(host.Instance().GetLatencySamples(), c.mLatency);
-    ASSERT_TRUE(host.Apply({{EQ_ON, 0, 1.0}, {OVERSAMPLING, 0, 0.0}}));
+    ASSERT_TRUE(host.Apply({{kEqOnTag, 0, 1.0}, {kOversamplingTag, 0, 0.0}}));
     EXPECT_EQ(host.Instance().GetLatencySamples(), 16u);
   }
 }
@@ -113,7 +113,7 @@ TEST(Latency, RestoredStateGivesItsLatencyAndTellsTheHostAtOnce)
     // Processing agrees: the next block keeps the latency and asks for nothing more.
     ASSERT_TRUE(host.Apply({}));
     EXPECT_EQ(host.Instance().GetLatencySamples(), c.mLatency);
-    EXPECT_EQ(host.Instance().GetParamNormalized(EQ_ON), c.mEq);
+    EXPECT_EQ(host.Instance().GetParamNormalized(kEqOnTag), c.mEq);
     EXPECT_EQ(Restarts(host), c.mLatency == 16u ? 0 : 1);
   }
 }
@@ -126,7 +126,7 @@ TEST(Latency, ControllerEditOfASwitchTellsTheHostOnTheCallingThread)
     double mValue;
     uint32 mLatency;
   };
-  const std::vector<Case> cases = {{EQ_ON, 0.0, 0}, {OVERSAMPLING, 1.0, 80}, {EQ_ON, 1.0, 16}, {COMP_ON, 0.0, 16}};
+  const std::vector<Case> cases = {{kEqOnTag, 0.0, 0}, {kOversamplingTag, 1.0, 80}, {kEqOnTag, 1.0, 16}, {kCompOnTag, 0.0, 16}};
   for (const Case& c : cases)
   {
     SCOPED_TRACE("tag " + std::to_string(c.mTag) + " = " + std::to_string(c.mValue));
@@ -149,16 +149,16 @@ TEST(Latency, AutomationWithoutARunLoopIsAnnouncedByTheNextMainThreadCall)
   KvorHost host;
   ASSERT_TRUE(host.Ok());
   ASSERT_TRUE(host.Start());
-  std::thread audio([&host] { EXPECT_TRUE(host.Apply({{OVERSAMPLING, 0, 1.0}})); });
+  std::thread audio([&host] { EXPECT_TRUE(host.Apply({{kOversamplingTag, 0, 1.0}})); });
   audio.join();
   EXPECT_EQ(host.Instance().GetLatencySamples(), 80u);
   EXPECT_EQ(Restarts(host), 0) << "never from the audio thread";
 
   // The host's next call on its main thread delivers it.
-  host.Controller()->getParamNormalized(INPUT);
+  host.Controller()->getParamNormalized(kInputTag);
   EXPECT_EQ(Restarts(host), 1);
   EXPECT_TRUE(RestartsOnThisThread(host));
-  host.Controller()->getParamNormalized(INPUT);
+  host.Controller()->getParamNormalized(kInputTag);
   EXPECT_EQ(Restarts(host), 1);
 }
 
@@ -173,7 +173,7 @@ TEST(Latency, AutomationRestartIsRequestedOnceFromTheNextTick)
     runLoop.FireTimers();
     EXPECT_EQ(Restarts(host), 0);
 
-    ASSERT_TRUE(host.Apply({{EQ_ON, 0, 0.0}}));
+    ASSERT_TRUE(host.Apply({{kEqOnTag, 0, 0.0}}));
     EXPECT_EQ(host.Instance().GetLatencySamples(), 0u);
     EXPECT_EQ(Restarts(host), 0); // never from the audio thread's block
     runLoop.FireTimers();
@@ -183,9 +183,9 @@ TEST(Latency, AutomationRestartIsRequestedOnceFromTheNextTick)
 
     // Two changes between ticks: one request.
     host.Handler().Clear();
-    ASSERT_TRUE(host.Apply({{EQ_ON, 0, 1.0}}));
+    ASSERT_TRUE(host.Apply({{kEqOnTag, 0, 1.0}}));
     EXPECT_EQ(host.Instance().GetLatencySamples(), 16u);
-    ASSERT_TRUE(host.Apply({{OVERSAMPLING, 0, 1.0}}));
+    ASSERT_TRUE(host.Apply({{kOversamplingTag, 0, 1.0}}));
     EXPECT_EQ(host.Instance().GetLatencySamples(), 80u);
     runLoop.FireTimers();
     runLoop.FireTimers();
@@ -193,7 +193,7 @@ TEST(Latency, AutomationRestartIsRequestedOnceFromTheNextTick)
 
     // Blocks that leave the latency as it is ask for nothing.
     host.Handler().Clear();
-    ASSERT_TRUE(host.Apply({{OUTPUT, 0, 0.3}}));
+    ASSERT_TRUE(host.Apply({{kOutputTag, 0, 0.3}}));
     ASSERT_TRUE(host.Apply({}));
     runLoop.FireTimers();
     EXPECT_EQ(Restarts(host), 0);
@@ -212,7 +212,7 @@ TEST(Latency, ARunLoopAppearingLaterDeliversThePendingRestart)
     KvorHost first(nullptr, module.get());
     ASSERT_TRUE(first.Ok());
     ASSERT_TRUE(first.Start());
-    ASSERT_TRUE(first.Apply({{OVERSAMPLING, 0, 1.0}}));
+    ASSERT_TRUE(first.Apply({{kOversamplingTag, 0, 1.0}}));
     EXPECT_EQ(first.Instance().GetLatencySamples(), 80u);
     EXPECT_EQ(runLoop.GetTimerCount(), 0u);
 
@@ -241,7 +241,7 @@ TEST(Latency, RestartArrivesOnARealRunLoop)
     KvorHost host(&runLoop);
     ASSERT_TRUE(host.Ok());
     ASSERT_TRUE(host.Start());
-    ASSERT_TRUE(host.Apply({{OVERSAMPLING, 0, 1.0}}));
+    ASSERT_TRUE(host.Apply({{kOversamplingTag, 0, 1.0}}));
     // The idle timer ticks every 20 ms; give it a generous number of passes.
     for (int pass = 0; pass < 100 && Restarts(host) == 0; ++pass)
       runLoop.RunOnce(std::chrono::milliseconds(50));
