@@ -2,7 +2,7 @@
 #include "Plug/VST3/PlugVST3.h"
 
 #include "Plug/PlugHostId.h"
-#include "Plug/PlugRunLoop.h"
+#include "Plug/VST3/PlugVST3_RunLoop.h"
 #include "Plug/VST3/PlugVST3_Defs.h"
 #include "Plug/VST3/PlugVST3_State.h"
 
@@ -22,6 +22,8 @@ PlugVST3::PlugVST3(const InstanceInfo&, const Config& config)
 {
   BindHostObjects({&audioInputs, &audioOutputs, &processSetup, &mMidiMsgsFromEditor, &mMidiMsgsFromProcessor,
                    &mSysExDataFromEditor, &mSysexBuf});
+  // The core's timers tick on the hosts' run loops, which the broker collects.
+  SetTimerScheduler(&RunLoopBroker::Get());
   CreateTimer();
 }
 
