@@ -92,6 +92,12 @@ public:
   void PrintParamValues();
 
 protected:
+  /** The one reader of the parameter values, for the check and the restore alike: one float64 per parameter from
+   *  startPos, each handed to visit(index, value) (0 where the chunk runs out); the position after them, or -1
+   *  when the chunk ran out or visit answered false. */
+  template <class Visit>
+  int ReadParams(const IByteChunk& chunk, int startPos, Visit visit) const;
+
   int mCurrentPresetIdx = 0;
   bool mStateChunks = false;
   StrBuf mPluginName;
