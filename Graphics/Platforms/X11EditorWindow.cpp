@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 namespace plug {
 namespace graphics {
@@ -38,7 +37,7 @@ Steinberg::tresult PLUGIN_API X11RunLoopHook::queryInterface(const Steinberg::TU
 
 namespace {
 
-constexpr int kMaxPumpRounds = 8; // events that keep arriving wait for the next pump rather than starve the host
+constexpr int kMaxPumpRounds = 8;
 
 void OnConnectionLost(Display*, void* userData)
 {
@@ -189,7 +188,11 @@ void X11EditorWindow::Impl::Destroy()
   }
   if (mVisual)
     XFree(mVisual);
-  XCloseDisplay(mDisplay);
+  {
+    ScopedXErrorTrap trap(mDisplay);
+    ScopedXErrorTrap::ForgetDisplay(mDisplay);
+    XCloseDisplay(mDisplay);
+  }
 
   mDisplay = nullptr;
   mWindow = 0;
@@ -232,38 +235,28 @@ void X11EditorWindow::Pump()
   if (!impl.Usable())
     return;
   const std::weak_ptr<bool> alive = impl.mAlive;
-
-  std::vector<XEvent> events;
+  // Errors of earlier requests are read with the events. A callback that closes the window also disarms this.
+  ScopedXErrorTrap trap(impl.mDisplay);
+  // A bounded number of rounds: events that keep arriving wait for the next pump rather than starve the host.
   for (int round = 0; round < kMaxPumpRounds; ++round)
   {
-    events.clear();
-    {
-      // Errors of earlier requests are read with the events; the trap must not outlive a client callback,
-      // which may close the connection.
-      ScopedXErrorTrap trap(impl.mDisplay);
-      while (!impl.mConnectionLost && XPending(impl.mDisplay) > 0)
-      {
-        XEvent event;
-        XNextEvent(impl.mDisplay, &event);
-        events.push_back(event);
-      }
-    }
-    if (events.empty() || impl.mConnectionLost)
+    const int queued = XPending(impl.mDisplay);
+    if (queued <= 0 || impl.mConnectionLost)
       break;
-    for (XEvent& event : events)
+    for (int i = 0; i < queued; ++i)
     {
+      XEvent event;
+      XNextEvent(impl.mDisplay, &event);
       impl.HandleEvent(event);
       if (alive.expired() || impl.mConnectionLost)
         return;
     }
   }
-
+  if (impl.mConnectionLost)
+    return;
   if (impl.mClient.IsDirty() || impl.mNeedsFrame)
   {
-    if (alive.expired())
-      return;
     impl.mNeedsFrame = false;
-    ScopedXErrorTrap trap(impl.mDisplay);
     impl.DrawFrame();
   }
 }

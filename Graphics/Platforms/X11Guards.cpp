@@ -12,6 +12,7 @@ ScopedXErrorTrap* sInnermostTrap = nullptr; // main thread only, like every X ca
 ScopedXErrorTrap::ScopedXErrorTrap(Display* display)
 : mDisplay(display)
 , mPrevious(XSetErrorHandler(&ScopedXErrorTrap::Handle))
+, mPreviousIO(XSetIOErrorHandler(&ScopedXErrorTrap::HandleIO))
 , mOuter(sInnermostTrap)
 {
   sInnermostTrap = this;
@@ -20,17 +21,33 @@ ScopedXErrorTrap::ScopedXErrorTrap(Display* display)
 ScopedXErrorTrap::~ScopedXErrorTrap()
 {
   // Errors of requests still in flight must arrive while this handler is installed.
-  if (mDisplay)
+  if (mDisplay && !mLost)
     XSync(mDisplay, False);
   sInnermostTrap = mOuter;
+  XSetIOErrorHandler(mPreviousIO);
   XSetErrorHandler(mPrevious);
 }
 
 bool ScopedXErrorTrap::Failed()
 {
-  if (mDisplay)
+  if (mDisplay && !mLost)
     XSync(mDisplay, False);
-  return mFailed;
+  return mFailed || mLost;
+}
+
+void ScopedXErrorTrap::ForgetDisplay(Display* display)
+{
+  for (ScopedXErrorTrap* trap = sInnermostTrap; trap; trap = trap->mOuter)
+    if (trap->mDisplay == display)
+      trap->mLost = true; // still matched, so that the closing's own errors stay here, but never synced
+}
+
+ScopedXErrorTrap* ScopedXErrorTrap::Outermost()
+{
+  ScopedXErrorTrap* outermost = sInnermostTrap;
+  while (outermost && outermost->mOuter)
+    outermost = outermost->mOuter;
+  return outermost;
 }
 
 int ScopedXErrorTrap::Handle(Display* display, XErrorEvent* error)
@@ -42,12 +59,24 @@ int ScopedXErrorTrap::Handle(Display* display, XErrorEvent* error)
       return 0;
     }
   // Not the editor's connection: the host's own handler decides.
-  ScopedXErrorTrap* outermost = sInnermostTrap;
-  while (outermost && outermost->mOuter)
-    outermost = outermost->mOuter;
-  if (outermost && outermost->mPrevious)
-    return outermost->mPrevious(display, error);
-  return 0;
+  ScopedXErrorTrap* outermost = Outermost();
+  return outermost && outermost->mPrevious ? outermost->mPrevious(display, error) : 0;
+}
+
+int ScopedXErrorTrap::HandleIO(Display* display)
+{
+  bool ours = false;
+  for (ScopedXErrorTrap* trap = sInnermostTrap; trap; trap = trap->mOuter)
+    if (trap->mDisplay == display)
+    {
+      trap->mLost = true;
+      ours = true;
+    }
+  // Returning hands over to the connection's exit handler, which the window sets to note the loss.
+  if (ours)
+    return 0;
+  ScopedXErrorTrap* outermost = Outermost();
+  return outermost && outermost->mPreviousIO ? outermost->mPreviousIO(display) : 0;
 }
 
 ScopedGLContext::ScopedGLContext(Display* display, GLXDrawable drawable, GLXContext context)

@@ -15,10 +15,11 @@ namespace graphics {
 
 class X11RunLoopHook;
 
-/** Stands in for the process's X error handler while this connection is used: errors on it are recorded,
- *  errors on other connections still reach the handler that was installed before. On leaving, the
- *  connection's outstanding requests are synced so that their errors land here, and the previous handler
- *  comes back. Guards nest. */
+/** Stands in for the process's X error and I/O error handlers while this connection is used (Xlib's own
+ *  handlers end the process): errors on it are recorded and a lost connection is only noted, while errors on
+ *  other connections still reach the handlers that were installed before. On leaving, the connection's
+ *  outstanding requests are synced so that their errors land here, and the previous handlers come back. Guards
+ *  nest, and may span a callback that closes the connection (ForgetDisplay). */
 class ScopedXErrorTrap
 {
 public:
@@ -29,14 +30,20 @@ public:
 
   /** Syncs and answers whether any request since the trap was set failed. */
   bool Failed();
+  /** The connection is about to close: the traps that are set on it send nothing more on it. */
+  static void ForgetDisplay(Display* display);
 
 private:
   static int Handle(Display* display, XErrorEvent* error);
+  static int HandleIO(Display* display);
+  static ScopedXErrorTrap* Outermost();
 
   Display* mDisplay;
   XErrorHandler mPrevious;
+  XIOErrorHandler mPreviousIO;
   ScopedXErrorTrap* mOuter;
   bool mFailed = false;
+  bool mLost = false; // the connection broke: nothing more is sent on it
 };
 
 /** Makes the window's GL context current and restores whatever the caller (the host) had current: its context
