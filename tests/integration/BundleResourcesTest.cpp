@@ -1,5 +1,4 @@
-// The built bundle carries every file the editor loads: each bitmap at 1x, 2x and 3x and the font, the same bytes
-// as their sources.
+// The built bundle carries every file the editor loads (bitmaps at 1x, 2x, 3x and the font), as in their sources.
 #include <fstream>
 #include <iterator>
 #include <string>

@@ -1,5 +1,4 @@
-// Test helpers for running programs: a temporary folder that cleans up after itself, and a command run that
-// collects the exit code and everything the command prints.
+// Test helpers for running programs: a self-removing temporary folder and a command run that collects its output.
 #pragma once
 
 #include <cstdio>

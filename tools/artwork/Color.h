@@ -1,4 +1,4 @@
-// Colours of the artwork: straight-alpha RGBA in 0..1, with mixing and the palette helpers.
+// Colours of the artwork: straight-alpha RGBA in 0..1, with their construction and mixing.
 #pragma once
 
 #include <cstdint>

@@ -58,7 +58,11 @@ std::vector<char32_t> DecodeUtf8(std::string_view text)
   {
     const auto byte = [&](size_t at) { return static_cast<unsigned char>(text[at]); };
     const unsigned char lead = byte(i);
-    const int extra = lead < 0x80 ? 0 : (lead & 0xE0) == 0xC0 ? 1 : (lead & 0xF0) == 0xE0 ? 2 : (lead & 0xF8) == 0xF0 ? 3 : -1;
+    const int extra = lead < 0x80 ? 0
+                      : (lead & 0xE0) == 0xC0 ? 1
+                      : (lead & 0xF0) == 0xE0 ? 2
+                      : (lead & 0xF8) == 0xF0 ? 3
+                                              : -1; // a continuation byte or an invalid lead
     char32_t cp = extra <= 0 ? lead : static_cast<char32_t>(lead & (0x3F >> extra));
     int k = 1;
     for (; k <= extra && i + k < text.size() && (byte(i + k) & 0xC0) == 0x80; ++k)

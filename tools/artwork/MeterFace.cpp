@@ -1,5 +1,4 @@
-// The meter face: the needle reads the fraction of level removed, so the scale is marked in dB of gain reduction
-// at the readings those amounts give (1 dB near a tenth, 6 dB at half, 20 dB at nine tenths).
+// The meter face behind the needle: bezel, backlit face and its scale in dB of gain reduction.
 #include "tools/artwork/Meter.h"
 
 #include "tools/artwork/Style.h"
@@ -70,7 +69,8 @@ void DrawScale(Painter& p, const Fonts& fonts, double px, double py)
 void DrawLegend(Painter& p, const Fonts& fonts, double px, double y)
 {
   fonts.bold->Draw(p, "dB", px, y + 33.0, TextStyle{7.0, palette::kFaceInk, EAlign::kCenter, 0.04});
-  fonts.medium->Draw(p, "GAIN REDUCTION", px, y + 46.0, TextStyle{4.8, palette::kFaceInk.Faded(0.8), EAlign::kCenter, 0.14});
+  const TextStyle caption{4.8, palette::kFaceInk.Faded(0.8), EAlign::kCenter, 0.14};
+  fonts.medium->Draw(p, "GAIN REDUCTION", px, y + 46.0, caption);
 }
 
 } // namespace

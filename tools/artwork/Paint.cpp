@@ -6,11 +6,9 @@
 
 namespace kvor::artwork {
 
-Paint Solid(const Color& color)
-{
-  return [color](double, double) { return color; };
-}
+namespace {
 
+/** The colour of a stop list at t, stops sorted by position. */
 Color Sample(const std::vector<ColorStop>& stops, double t)
 {
   if (stops.empty())
@@ -26,6 +24,13 @@ Color Sample(const std::vector<ColorStop>& stops, double t)
     }
   }
   return stops.back().color;
+}
+
+} // namespace
+
+Paint Solid(const Color& color)
+{
+  return [color](double, double) { return color; };
 }
 
 Paint LinearGradient(double x0, double y0, double x1, double y1, std::vector<ColorStop> stops)

@@ -25,9 +25,6 @@ Paint LinearGradient(double x0, double y0, double x1, double y1, std::vector<Col
 /** A gradient from a centre out to a radius, clamped beyond it. */
 Paint RadialGradient(double cx, double cy, double radius, std::vector<ColorStop> stops);
 
-/** The colour of a stop list at t, stops sorted by position. */
-Color Sample(const std::vector<ColorStop>& stops, double t);
-
 /** A repeatable value in 0..1 for integer coordinates and a seed (textures that must come out the same on every
  *  run). */
 double Noise(int32_t x, int32_t y, uint32_t seed);

@@ -19,11 +19,6 @@ Bounds Around(Vec2 a, Vec2 b, double margin)
   return Bounds{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)}.Inflated(margin);
 }
 
-Bounds Join(const Bounds& a, const Bounds& b)
-{
-  return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
-}
-
 Bounds Overlap(const Bounds& a, const Bounds& b)
 {
   return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
@@ -138,15 +133,6 @@ Shape Spoke(double cx, double cy, double degrees, double r0, double r1, double w
   const Vec2 a = Polar(cx, cy, r0, degrees);
   const Vec2 b = Polar(cx, cy, r1, degrees);
   return roundCaps ? Line(a, b, width) : Bar(a, b, width);
-}
-
-Shape Union(Shape a, Shape b)
-{
-  const Bounds bounds = Join(a.bounds, b.bounds);
-  return {[a = std::move(a.distance), b = std::move(b.distance)](double x, double y) {
-            return std::min(a(x, y), b(x, y));
-          },
-          bounds};
 }
 
 Shape Intersect(Shape a, Shape b)

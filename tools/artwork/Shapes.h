@@ -43,7 +43,6 @@ Shape Arc(double cx, double cy, double radius, double width, double fromDegrees,
 /** A radial stroke at an angle from radius r0 to r1 around a centre (ticks, pointers). */
 Shape Spoke(double cx, double cy, double degrees, double r0, double r1, double width, bool roundCaps);
 
-Shape Union(Shape a, Shape b);
 Shape Intersect(Shape a, Shape b);
 Shape Subtract(Shape a, Shape b);
 Shape Translated(Shape a, double dx, double dy);

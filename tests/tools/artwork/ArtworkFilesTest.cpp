@@ -1,5 +1,4 @@
-// The committed bitmap files as the editor reads them: the sizes and frame layout its controls expect, transparent
-// where the panel shows through, and frames that show the value they stand for.
+// The committed bitmaps as the editor reads them: frame geometry, transparency, and frames that show their value.
 #include <cmath>
 #include <map>
 #include <string>

@@ -1,5 +1,4 @@
-// The kvor-artwork program as scripts/make-artwork runs it: it remakes the committed files byte for byte, writes
-// a preview on request and refuses what it cannot do with a message.
+// The kvor-artwork program as scripts/make-artwork runs it: byte-exact output, previews, refusals with a message.
 #include <algorithm>
 #include <filesystem>
 #include <fstream>

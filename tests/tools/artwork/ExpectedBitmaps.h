@@ -1,5 +1,4 @@
-// What the editor's layout expects of each bitmap file: the size of one frame and the number of frames stacked
-// vertically, with the resolution variants every file comes in.
+// What the editor's layout expects of each bitmap file: frame size, frames stacked vertically, resolution variants.
 #pragma once
 
 #include <string>

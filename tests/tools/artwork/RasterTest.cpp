@@ -1,5 +1,4 @@
-// The generator's own building blocks where a fault would not show in one look at the pictures: its sine, cosine
-// and exponential, the straight-alpha export, pixel-exact edges at every scale, text decoding and file names.
+// The generator's building blocks whose faults a look at the pictures would miss: maths, export, edges, text, names.
 #include <cmath>
 #include <string>
 #include <vector>
