@@ -7,6 +7,8 @@
 
 #include <atomic>
 
+namespace kvor {
+
 class KVOR final : public plug::PlugVST3
 {
 public:
@@ -23,8 +25,10 @@ public:
   void ProcessBlock(double** inputs, double** outputs, int nFrames) override;
   void OnReset() override;
 
-  /** The latency the switches ask for: 0, 16, 64 or 80 samples. */
+  /** The latency the switches' derived values ask for: 0, 16, 64 or 80 samples (the audio's own delay). */
   int GetTargetLatency() const;
+  /** The latency the switch parameters' current values ask for. */
+  int GetLatencyForParams() const override;
 
 private:
   /** One block's view of the derived values, each read once. */
@@ -50,3 +54,5 @@ private:
 
 /** Creates a new effect object under a process-wide lock; the factory's only way to make one. */
 KVOR* MakePlug(const plug::InstanceInfo& info);
+
+} // namespace kvor

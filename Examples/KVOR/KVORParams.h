@@ -1,6 +1,8 @@
 // The effect's parameter indices, kept apart so that the editor layout and the artwork tool need no plug-in headers.
 #pragma once
 
+namespace kvor {
+
 /** Parameter indices, in the order the host lists them after its bypass. */
 enum EKVORParams
 {
@@ -17,3 +19,5 @@ enum EKVORParams
   kOversampling = 10,
   kNumParams
 };
+
+} // namespace kvor
