@@ -6,6 +6,7 @@
 #include "Plug/PlugByteChunk.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 
 namespace plug {
@@ -109,7 +110,8 @@ public:
   {
     int i = 0;
     for (double v : values)
-      GetParam(i++)->SetNormalized(v);
+      if (IParam* param = GetParam(i++))
+        param->SetNormalized(v);
   }
 
   void SetCurrentPresetIdx(int idx) { mCurrentPresetIdx = idx; }

@@ -13,6 +13,7 @@
 #include "pluginterfaces/gui/iplugview.h"
 #include "pluginterfaces/base/smartpointer.h"
 #include "support/FakeRunLoop.h"
+#include "support/TempFolder.h"
 
 namespace plug {
 namespace host {
@@ -32,34 +33,7 @@ inline std::string FixtureLibrary()
  *  waiting. */
 using ManualRunLoop = ::plug::test::FakeRunLoop;
 
-/** A fresh folder under the temporary directory, removed with everything in it at the end of the scope. */
-class TempFolder
-{
-public:
-  TempFolder()
-  {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/kvor-host-test-XXXXXX";
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back(0);
-    if (mkdtemp(buffer.data()))
-      mPath = buffer.data();
-  }
-  ~TempFolder()
-  {
-    std::error_code ignored;
-    if (!mPath.empty())
-      std::filesystem::remove_all(mPath, ignored);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-
-  const std::string& Path() const { return mPath; }
-  std::string File(const std::string& name) const { return mPath + "/" + name; }
-
-private:
-  std::string mPath;
-};
+using ::plug::test::TempFolder;
 
 struct CommandResult
 {
