@@ -36,9 +36,9 @@ class IParam
 {
 public:
   /** Bytes of the name, label, group and display-text fields, the terminating zero included. */
-  static constexpr int MAX_TEXT_LEN = 32;
+  static constexpr int kMaxTextLen = 32;
   /** Longest display string a parameter produces. */
-  static constexpr int MAX_DISPLAY_LEN = 32;
+  static constexpr int kMaxDisplayLen = 32;
 
   /** Unit code toward the host; codes without a name here may still be stored. */
   enum EParamUnit : int32_t
@@ -59,7 +59,7 @@ public:
   struct DisplayText
   {
     double mValue;
-    char mText[MAX_TEXT_LEN];
+    char mText[kMaxTextLen];
   };
 
   /** Maps between the normalised range 0..1 and plain values. */
@@ -206,7 +206,7 @@ public:
   void SetDisplayPrecision(int precision) { mDisplayPrecision = precision; }
 
   // Text, independent of the process locale.
-  /** Formats value (normalised when normalized is set), at most MAX_DISPLAY_LEN bytes. */
+  /** Formats value (normalised when normalized is set), at most kMaxDisplayLen bytes. */
   void GetDisplay(double value, bool normalized, StrBuf& out, bool withDisplayTexts = true) const;
   /** The current value's display, then one blank and the label when GetLabel is not empty. */
   void GetDisplayWithLabel(StrBuf& out, bool withDisplayTexts = true) const;
@@ -229,9 +229,9 @@ private:
   double mDefault = 0.0;
   int mDisplayPrecision = 0;
   int mFlags = 0;
-  char mName[MAX_TEXT_LEN] = {};
-  char mLabel[MAX_TEXT_LEN] = {};
-  char mGroup[MAX_TEXT_LEN] = {};
+  char mName[kMaxTextLen] = {};
+  char mLabel[kMaxTextLen] = {};
+  char mGroup[kMaxTextLen] = {};
   std::unique_ptr<Shape> mShape;
   DisplayFunc mDisplayFunction;
   std::vector<DisplayText> mDisplayTexts;

@@ -149,7 +149,7 @@ void IPluginBase::InitParamRange(int startIdx, int endIdx, int countStart, const
     if (!param)
       continue;
     // The name field keeps 31 characters; a longer formatted name is cut there.
-    name.SetFormatted(IParam::MAX_TEXT_LEN - 1, nameFmtStr ? nameFmtStr : "", countStart + (p - startIdx));
+    name.SetFormatted(IParam::kMaxTextLen - 1, nameFmtStr ? nameFmtStr : "", countStart + (p - startIdx));
     param->InitDouble(name.Get(), defaultVal, minVal, maxVal, step, label, flags, group, shape, unit, displayFunc);
   }
 }

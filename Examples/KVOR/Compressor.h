@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <limits>
 
+namespace kvor {
+
 /** Peak envelope follower with attack, hold and release. */
 class envFollower
 {
@@ -160,3 +162,5 @@ private:
     kneeHigh = threshold + kneeWidth / 2.0;
   }
 };
+
+} // namespace kvor

@@ -7,6 +7,8 @@
 
 using namespace plug;
 
+namespace kvor {
+
 namespace {
 
 Config MakeConfig()
@@ -38,6 +40,10 @@ Config MakeConfig()
   config.bundleID = "com.Quelvane.vst3.KVOR";
   return config;
 }
+
+// The delay of each path of the chain, in samples.
+constexpr int kEqualizerLatency = 16;
+constexpr int kOversamplingLatency = 64;
 
 double DbToAmp(double db)
 {
@@ -91,7 +97,7 @@ void KVOR::OnParamChange(int paramIdx)
       if (on == 1 || on == 0)
       {
         mEqOn = on;
-        mEqLatency = on ? 16.0 : 0.0;
+        mEqLatency = on ? kEqualizerLatency : 0.0;
       }
       break;
     }
@@ -108,7 +114,7 @@ void KVOR::OnParamChange(int paramIdx)
       if (on == 1 || on == 0)
       {
         mOversampling = on ? 2 : 0;
-        mOsLatency = on ? 64 : 0;
+        mOsLatency = on ? kOversamplingLatency : 0;
       }
       break;
     }
@@ -159,6 +165,14 @@ int KVOR::GetTargetLatency() const
   return static_cast<int>(static_cast<double>(mOsLatency.load()) + mEqLatency.load());
 }
 
+int KVOR::GetLatencyForParams() const
+{
+  // The handler's rule: the switches are whole numbers, 1 is on.
+  const bool eqOn = static_cast<int>(GetParam(kEqualizerBypass)->Value()) == 1;
+  const bool oversampling = static_cast<int>(GetParam(kOversampling)->Value()) == 1;
+  return (eqOn ? kEqualizerLatency : 0) + (oversampling ? kOversamplingLatency : 0);
+}
+
 void KVOR::ProcessBlock(double** inputs, double** outputs, int nFrames)
 {
   mChain.ProcessBlock(inputs, outputs, nFrames, ReadSettings(), GetSampleRate());
@@ -180,3 +194,5 @@ KVOR* MakePlug(const InstanceInfo& info)
   ScopedLock lock(sMutex);
   return new KVOR(info);
 }
+
+} // namespace kvor

@@ -6,6 +6,8 @@
 
 #include <atomic>
 
+namespace kvor {
+
 /** Parameter indices, in the order the host lists them after its bypass. */
 enum EKVORParams
 {
@@ -39,8 +41,10 @@ public:
   void ProcessBlock(double** inputs, double** outputs, int nFrames) override;
   void OnReset() override;
 
-  /** The latency the switches ask for: 0, 16, 64 or 80 samples. */
+  /** The latency the switches' derived values ask for: 0, 16, 64 or 80 samples (the audio's own delay). */
   int GetTargetLatency() const;
+  /** The latency the switch parameters' current values ask for. */
+  int GetLatencyForParams() const override;
 
 private:
   /** One block's view of the derived values, each read once. */
@@ -66,3 +70,5 @@ private:
 
 /** Creates a new effect object under a process-wide lock; the factory's only way to make one. */
 KVOR* MakePlug(const plug::InstanceInfo& info);
+
+} // namespace kvor

@@ -10,7 +10,7 @@ namespace {
 
 FUnknown* CreateKVOR(void*)
 {
-  KVOR* plug = MakePlug(plug::InstanceInfo());
+  kvor::KVOR* plug = kvor::MakePlug(plug::InstanceInfo());
   return static_cast<Vst::IAudioProcessor*>(plug);
 }
 

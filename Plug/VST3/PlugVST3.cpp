@@ -2,7 +2,7 @@
 #include "Plug/VST3/PlugVST3.h"
 
 #include "Plug/PlugHostId.h"
-#include "Plug/PlugRunLoop.h"
+#include "Plug/VST3/PlugVST3_RunLoop.h"
 #include "Plug/VST3/PlugVST3_Defs.h"
 #include "Plug/VST3/PlugVST3_State.h"
 
@@ -20,6 +20,10 @@ PlugVST3::PlugVST3(const InstanceInfo&, const Config& config)
 , PlugVST3ProcessorBase(config, *this)
 , PlugVST3ControllerBase(parameters)
 {
+  BindHostObjects({&audioInputs, &audioOutputs, &processSetup, &mMidiMsgsFromEditor, &mMidiMsgsFromProcessor,
+                   &mSysExDataFromEditor, &mSysexBuf});
+  // The core's timers tick on the hosts' run loops, which the broker collects.
+  SetTimerScheduler(&RunLoopBroker::Get());
   CreateTimer();
 }
 
@@ -52,6 +56,7 @@ void PlugVST3::SendParameterValueFromUI(int paramIdx, double normalizedValue)
   if (Parameter* parameter = parameters.getParameter(static_cast<ParamID>(paramIdx)))
     parameter->setNormalized(normalizedValue);
   PlugAPIBase::SendParameterValueFromUI(paramIdx, normalizedValue);
+  FollowLatencyOfParams();
 }
 
 void PlugVST3::InformHostOfParameterDetailsChange()
@@ -62,7 +67,33 @@ void PlugVST3::InformHostOfParameterDetailsChange()
 
 void PlugVST3::OnIdle()
 {
-  if (mLatencyRestartPending.exchange(false) && componentHandler)
+  AnnouncePendingLatency();
+}
+
+void PlugVST3::OnParamReset(EParamSource source)
+{
+  PlugAPIBase::OnParamReset(source);
+  FollowLatencyOfParams();
+}
+
+void PlugVST3::FollowLatencyOfParams()
+{
+  const int latency = std::max(GetLatencyForParams(), 0);
+  // Without a handler (during initialize) the host has not been told any latency yet: it reads this one.
+  if (latency != GetLatency())
+  {
+    PlugProcessor::SetLatency(latency);
+    if (componentHandler)
+      mLatencyRestartPending = true;
+  }
+  AnnouncePendingLatency();
+}
+
+void PlugVST3::AnnouncePendingLatency()
+{
+  // Some hosts hand out a run loop only with an open editor, so the idle tick may never come: every
+  // main-thread call from the host delivers a pending restart too. Never from the audio thread.
+  if (componentHandler && mLatencyRestartPending.exchange(false))
     componentHandler->restartComponent(kLatencyChanged);
 }
 
@@ -197,7 +228,7 @@ tresult PLUGIN_API PlugVST3::setActive(TBool state)
 
 tresult PLUGIN_API PlugVST3::setupProcessing(ProcessSetup& newSetup)
 {
-  return SetupProcessing(newSetup, processSetup) ? kResultOk : kResultFalse;
+  return SetupProcessing(newSetup) ? kResultOk : kResultFalse;
 }
 
 tresult PLUGIN_API PlugVST3::setProcessing(TBool state)
@@ -208,8 +239,7 @@ tresult PLUGIN_API PlugVST3::setProcessing(TBool state)
 
 tresult PLUGIN_API PlugVST3::process(ProcessData& data)
 {
-  Process(data, processSetup, audioInputs, audioOutputs, mMidiMsgsFromEditor, mMidiMsgsFromProcessor,
-          mSysExDataFromEditor, mSysexBuf);
+  Process(data);
   return kResultOk;
 }
 
@@ -230,11 +260,14 @@ uint32 PLUGIN_API PlugVST3::getTailSamples()
 
 tresult PLUGIN_API PlugVST3::setState(IBStream* state)
 {
-  return PlugVST3State::SetState(*this, state) ? kResultOk : kResultFalse;
+  const bool restored = PlugVST3State::SetState(*this, state);
+  AnnouncePendingLatency();
+  return restored ? kResultOk : kResultFalse;
 }
 
 tresult PLUGIN_API PlugVST3::getState(IBStream* state)
 {
+  AnnouncePendingLatency();
   return PlugVST3State::GetState(*this, state) ? kResultOk : kResultFalse;
 }
 
@@ -248,9 +281,17 @@ tresult PLUGIN_API PlugVST3::getParameterInfo(int32 paramIndex, ParameterInfo& i
   return SingleComponentEffect::getParameterInfo(paramIndex, info);
 }
 
+ParamValue PLUGIN_API PlugVST3::getParamNormalized(ParamID tag)
+{
+  AnnouncePendingLatency();
+  return SingleComponentEffect::getParamNormalized(tag);
+}
+
 tresult PLUGIN_API PlugVST3::setParamNormalized(ParamID tag, ParamValue value)
 {
-  return SetParamNormalized(*this, tag, value) ? kResultOk : kResultFalse;
+  const bool set = SetParamNormalized(*this, tag, value);
+  FollowLatencyOfParams();
+  return set ? kResultOk : kResultFalse;
 }
 
 IPlugView* PLUGIN_API PlugVST3::createView(const char*)
@@ -270,6 +311,7 @@ tresult PlugVST3::getEditorState(IBStream*)
 
 tresult PLUGIN_API PlugVST3::setComponentState(IBStream*)
 {
+  AnnouncePendingLatency();
   return kResultOk;
 }
 

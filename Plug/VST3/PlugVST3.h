@@ -32,8 +32,12 @@ public:
   void SendParameterValueFromUI(int paramIdx, double normalizedValue) override;
   void InformHostOfParameterDetailsChange() override;
   void InformHostOfPresetChange() override {}
-  /** Main thread: asks the host to restart for a latency that changed on the audio thread. */
+  /** Thread: main. Called at the end of every idle tick. Asks the host to restart for a latency that changed on
+   *  the audio thread. */
   void OnIdle() override;
+  /** Thread: main. Called when every parameter is reset or restored. Runs the handlers, then tells the host at
+   *  once when the latency that the restored values ask for differs from the reported one. */
+  void OnParamReset(EParamSource source) override;
   void GetTrackColor(int& r, int& g, int& b) const override;
   void GetTrackName(StrBuf& str) const override;
   int GetTrackIndex() const override;
@@ -43,8 +47,13 @@ public:
   void BeginInformHostOfParamChange(int paramIdx) override;
   void EndInformHostOfParamChange(int paramIdx) override;
   void InformHostOfParamChange(int paramIdx, double normalizedValue) override;
-  /** Audio thread: sets the frame's latency and leaves the host's restart request to the idle tick. */
+  /** Thread: audio (at the end of a block). Sets the frame's latency and leaves the host's restart request to
+   *  the main thread: the next idle tick, or the next main-thread call the host makes. */
   void SetLatency(int samples) override;
+  /** Thread: main. Called after parameter values changed outside processing (reset, state restore, an edit from
+   *  the editor or from the host's controller): the latency those values ask for, which the host is told at
+   *  once. Default: the reported latency, i.e. the latency does not follow the parameters. */
+  virtual int GetLatencyForParams() const { return GetLatency(); }
 
   /** The last view made by createView, or null. */
   Steinberg::IPlugView* GetEditorView() const { return nullptr; }
@@ -67,6 +76,7 @@ public:
   //--- IEditController
   /** The SDK base throws for an index outside the list; a host gets false instead. */
   tresult PLUGIN_API getParameterInfo(Steinberg::int32 paramIndex, Steinberg::Vst::ParameterInfo& info) SMTG_OVERRIDE;
+  Steinberg::Vst::ParamValue PLUGIN_API getParamNormalized(Steinberg::Vst::ParamID tag) SMTG_OVERRIDE;
   tresult PLUGIN_API setParamNormalized(Steinberg::Vst::ParamID tag, Steinberg::Vst::ParamValue value) SMTG_OVERRIDE;
   Steinberg::IPlugView* PLUGIN_API createView(const char* name) SMTG_OVERRIDE;
   tresult PLUGIN_API setComponentState(Steinberg::IBStream* state) SMTG_OVERRIDE;
@@ -97,6 +107,11 @@ public:
   Steinberg::uint32 PLUGIN_API release() SMTG_OVERRIDE { return SingleComponentEffect::release(); }
 
 private:
+  /** Main thread: takes over the latency the parameters ask for; a change is announced to the host at once. */
+  void FollowLatencyOfParams();
+  /** Main thread: asks the host to restart for a pending latency change; it stays pending without a handler. */
+  void AnnouncePendingLatency();
+
   std::atomic<bool> mLatencyRestartPending{false};
   Steinberg::Linux::IRunLoop* mHostRunLoop = nullptr; // the host context's run loop, known to the broker
 };

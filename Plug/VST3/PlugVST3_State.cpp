@@ -83,6 +83,9 @@ bool SetState(PlugVST3& plug, IBStream* stream)
   stream->seek(stateEnd + static_cast<int64>(sizeof(bypass)), IBStream::kIBSeekSet, nullptr);
 
   plug.UpdateParams(plug, static_cast<double>(bypass));
+  // The processing follows the restored flag too, so that what the host shows is what plays and what the next
+  // save writes.
+  plug.SetBypassed(bypass > 0);
   plug.OnRestoreState();
   return true;
 }
