@@ -30,7 +30,10 @@ public:
   virtual int CheckState(const IByteChunk& chunk, int startPos) const { return CheckParams(chunk, startPos); }
   virtual bool SerializeVST3CtrlrState(IByteChunk&) const { return true; }
   virtual int UnserializeVST3CtrlrState(const IByteChunk&, int startPos) { return startPos; }
+  /** Thread: main. Called when a program or bank file has been loaded. Default: nothing. */
   virtual void InformHostOfPresetChange() {}
+  /** Thread: main. Called when RestorePreset has recalled or captured a preset, before the editor is updated.
+   *  Default: nothing. */
   virtual void OnPresetsModified() {}
 
   /** One float64 per parameter, in index order. */
@@ -220,8 +223,8 @@ private:
   /** preset takes the current state, and name unless it is null or empty; false, with preset unchanged, when the
    *  state cannot be written. */
   bool StoreCurrentState(IPreset& preset, const char* name) const;
-  /** The end of a file load: recalls the current preset, or, when there is none to recall, runs the change
-   *  handlers and updates the editor for the values the load set. */
+  /** The end of a list or file load: recalls the current preset, or, when there is none to recall, runs the
+   *  change handlers and updates the editor for the values the load set. */
   void RecallCurrentPresetAfterLoad();
 };
 

@@ -90,10 +90,21 @@ std::string GetProgramName(const IByteChunk& chunk, int pos)
   return std::string(field, strnlen(field, kProgramNameLen));
 }
 
-/** A length read from a file matches when the header's own count and the bytes that follow both agree. */
-bool LengthMatches(int64_t length, int64_t declaredSize, int64_t headerLen, int64_t fileSize)
+/**
+ * Where the content of a file's state block starts (after its version marker, when one is there), or -1. The block
+ * follows its int32 length at lengthPos and must end the file; the byte size at the file's start must count it too.
+ */
+int StateBlockContentPos(const IByteChunk& file, int lengthPos)
 {
-  return length >= 0 && declaredSize == headerLen + length && fileSize == headerLen + length;
+  const int blockPos = lengthPos + 4;
+  if (file.Size() < blockPos)
+    return -1;
+  const int64_t length = GetBigEndian(file, lengthPos);
+  if (length < 0 || blockPos + length != file.Size() || GetBigEndian(file, kByteSizePos) != blockPos + length)
+    return -1;
+  int pos = blockPos;
+  IByteChunk::GetVersionMarker(file, pos);
+  return pos;
 }
 
 } // namespace
@@ -238,15 +249,6 @@ bool IsOwnParamsProgram(const IByteChunk& file, int pos, const IPluginBase& plug
 
 } // namespace
 
-void IPluginBase::RecallCurrentPresetAfterLoad()
-{
-  if (RestorePreset(mCurrentPresetIdx))
-    return;
-  // No preset to recall (the list may be empty): the loaded values still reach the handlers and the editor.
-  OnParamReset(kPresetRecall);
-  OnRestoreState();
-}
-
 bool IPluginBase::LoadPresetFromFXPData(const IByteChunk& data)
 {
   const int size = data.Size();
@@ -259,13 +261,8 @@ bool IPluginBase::LoadPresetFromFXPData(const IByteChunk& data)
 
   if (DoesStateChunks() && fxMagic == kProgramStateMagic)
   {
-    if (size < kProgramStatePos ||
-        !LengthMatches(GetBigEndian(data, kProgramHeaderLen), GetBigEndian(data, kByteSizePos), kProgramStatePos,
-                       size))
-      return false;
-    int pos = kProgramStatePos;
-    IByteChunk::GetVersionMarker(data, pos);
     // The state must be whole and fill the block exactly before any of it is applied.
+    const int pos = StateBlockContentPos(data, kProgramHeaderLen);
     if (pos < 0 || CheckState(data, pos) != size)
       return false;
     UnserializeState(data, pos);
@@ -299,11 +296,7 @@ bool IPluginBase::LoadBankFromFXBData(const IByteChunk& data)
 
   if (DoesStateChunks() && fxMagic == kBankStateMagic)
   {
-    if (size < kBankStatePos ||
-        !LengthMatches(GetBigEndian(data, kBankHeaderLen), GetBigEndian(data, kByteSizePos), kBankStatePos, size))
-      return false;
-    int pos = kBankStatePos;
-    IByteChunk::GetVersionMarker(data, pos);
+    const int pos = StateBlockContentPos(data, kBankHeaderLen);
     if (pos < 0 || CheckPresets(data, pos) != size)
       return false;
     UnserializePresets(data, pos);

@@ -184,6 +184,15 @@ bool IPluginBase::RestorePreset(const char* name)
   return false;
 }
 
+void IPluginBase::RecallCurrentPresetAfterLoad()
+{
+  if (RestorePreset(mCurrentPresetIdx))
+    return;
+  // No preset to recall (the list may be empty): the loaded values still reach the handlers and the editor.
+  OnParamReset(kPresetRecall);
+  OnRestoreState();
+}
+
 bool IPluginBase::ModifyCurrentPreset(const char* name)
 {
   IPreset* preset = GetPreset(mCurrentPresetIdx);
@@ -264,7 +273,7 @@ int IPluginBase::UnserializePresets(const IByteChunk& chunk, int startPos)
       preset.mChunk.PutBytes(chunk.GetData() + record.mSnapshotPos, record.mSnapshotEnd - record.mSnapshotPos);
     }
   }
-  RestorePreset(mCurrentPresetIdx);
+  RecallCurrentPresetAfterLoad();
   return endPos;
 }
 

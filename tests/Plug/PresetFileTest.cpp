@@ -103,6 +103,19 @@ void FillPresets(PresetPlugin& plug)
 
 const std::string kMarker("tffp\x00\x00\x01\x00", 8);
 
+/** The seven int32 fields that every program and bank header starts with, at pos. */
+void ExpectHeader(const std::string& file, size_t pos, int32_t byteSize, const char* form, int32_t formatVersion,
+                  int32_t count)
+{
+  EXPECT_EQ(file.substr(pos, 4), "CcnK");
+  EXPECT_EQ(BigEndianAt(file, pos + 4), byteSize);
+  EXPECT_EQ(file.substr(pos + 8, 4), form);
+  EXPECT_EQ(BigEndianAt(file, pos + 12), formatVersion);
+  EXPECT_EQ(file.substr(pos + 16, 4), "KvPt");
+  EXPECT_EQ(BigEndianAt(file, pos + 20), 10203);
+  EXPECT_EQ(BigEndianAt(file, pos + 24), count);
+}
+
 } // namespace
 
 // ---- Layout ----
@@ -120,13 +133,7 @@ TEST(PresetFileLayout, ProgramStateForm)
   const int32_t length = static_cast<int32_t>(state.size());
 
   ASSERT_EQ(file.size(), 60 + state.size());
-  EXPECT_EQ(file.substr(0, 4), "CcnK");
-  EXPECT_EQ(BigEndianAt(file, 4), length + 60);
-  EXPECT_EQ(file.substr(8, 4), "FPCh");
-  EXPECT_EQ(BigEndianAt(file, 12), 1);
-  EXPECT_EQ(file.substr(16, 4), "KvPt");
-  EXPECT_EQ(BigEndianAt(file, 20), 10203);
-  EXPECT_EQ(BigEndianAt(file, 24), kNumPresetParams);
+  ExpectHeader(file, 0, length + 60, "FPCh", 1, kNumPresetParams);
   EXPECT_EQ(file.substr(28, 28), std::string("Warm Pad") + std::string(20, '\0'));
   EXPECT_EQ(BigEndianAt(file, 56), length);
   EXPECT_EQ(file.substr(60), state);
@@ -141,13 +148,7 @@ TEST(PresetFileLayout, ProgramParameterForm)
   const std::string file = Bytes(data);
 
   ASSERT_EQ(file.size(), 56u + 4 * kNumPresetParams);
-  EXPECT_EQ(file.substr(0, 4), "CcnK");
-  EXPECT_EQ(BigEndianAt(file, 4), 0);
-  EXPECT_EQ(file.substr(8, 4), "FxCk");
-  EXPECT_EQ(BigEndianAt(file, 12), 1);
-  EXPECT_EQ(file.substr(16, 4), "KvPt");
-  EXPECT_EQ(BigEndianAt(file, 20), 10203);
-  EXPECT_EQ(BigEndianAt(file, 24), kNumPresetParams);
+  ExpectHeader(file, 0, 0, "FxCk", 1, kNumPresetParams);
   EXPECT_EQ(file.substr(28, 28), std::string("empty") + std::string(23, '\0'));
   for (int i = 0; i < kNumPresetParams; ++i)
     EXPECT_EQ(BigEndianFloatAt(file, 56 + 4 * static_cast<size_t>(i)), static_cast<float>(plug.GetParam(i)->GetNormalized()))
@@ -165,13 +166,7 @@ TEST(PresetFileLayout, BankStateForm)
   const int32_t length = static_cast<int32_t>(bank.size());
 
   ASSERT_EQ(file.size(), 160 + bank.size());
-  EXPECT_EQ(file.substr(0, 4), "CcnK");
-  EXPECT_EQ(BigEndianAt(file, 4), length + 160);
-  EXPECT_EQ(file.substr(8, 4), "FBCh");
-  EXPECT_EQ(BigEndianAt(file, 12), 2);
-  EXPECT_EQ(file.substr(16, 4), "KvPt");
-  EXPECT_EQ(BigEndianAt(file, 20), 10203);
-  EXPECT_EQ(BigEndianAt(file, 24), 3);
+  ExpectHeader(file, 0, length + 160, "FBCh", 2, 3);
   EXPECT_EQ(BigEndianAt(file, 28), 1);
   EXPECT_EQ(file.substr(32, 124), std::string(124, '\0'));
   EXPECT_EQ(BigEndianAt(file, 156), length);
@@ -189,23 +184,14 @@ TEST(PresetFileLayout, BankParameterFormFromThePresetsSnapshots)
   const size_t programLen = 56 + 4 * kNumPresetParams;
 
   ASSERT_EQ(file.size(), 156 + 3 * programLen);
-  EXPECT_EQ(BigEndianAt(file, 4), 0);
-  EXPECT_EQ(file.substr(8, 4), "FxBk");
-  EXPECT_EQ(BigEndianAt(file, 12), 2);
-  EXPECT_EQ(BigEndianAt(file, 24), 3);
+  ExpectHeader(file, 0, 0, "FxBk", 2, 3);
   EXPECT_EQ(BigEndianAt(file, 28), 0);
   const std::vector<std::vector<float>> normalized = {{0.75f, 0.5f, 1, 1, 1}, {0, 0, 0, 0, 0}, {}};
   const char* names[] = {"First", "Second", "empty"};
   for (size_t p = 0; p < 3; ++p)
   {
     const size_t pos = 156 + p * programLen;
-    EXPECT_EQ(file.substr(pos, 4), "CcnK");
-    EXPECT_EQ(BigEndianAt(file, pos + 4), 0);
-    EXPECT_EQ(file.substr(pos + 8, 4), "FxCk");
-    EXPECT_EQ(BigEndianAt(file, pos + 12), 1);
-    EXPECT_EQ(file.substr(pos + 16, 4), "KvPt");
-    EXPECT_EQ(BigEndianAt(file, pos + 20), 10203);
-    EXPECT_EQ(BigEndianAt(file, pos + 24), kNumPresetParams);
+    ExpectHeader(file, pos, 0, "FxCk", 1, kNumPresetParams);
     EXPECT_STREQ(file.substr(pos + 28, 28).c_str(), names[p]);
     for (int i = 0; i < kNumPresetParams; ++i)
     {
