@@ -1,5 +1,6 @@
 // KVOR: construction, the parameter-change handler, reset, state, block processing and the meter hand-over.
 #include "Examples/KVOR/KVOR.h"
+#include "Examples/KVOR/KVORIdentity.h"
 
 #include "Plug/Common/RecursiveMutex.h"
 
@@ -17,12 +18,12 @@ Config MakeConfig()
   config.paramCount = kNumParams;
   config.presetCount = 1;
   config.channelIO = "1-1 2-2";
-  config.pluginName = "KVOR";
-  config.productName = "KVOR";
-  config.makerName = "Quelvane";
-  config.vendorVersion = PackVersion(4, 0, 0);
-  config.uniqueCode = FourCC("KVR1");
-  config.makerCode = FourCC("Qlvn");
+  config.pluginName = identity::kName;
+  config.productName = identity::kName;
+  config.makerName = identity::kVendor;
+  config.vendorVersion = identity::kVersion;
+  config.uniqueCode = identity::kUniqueCode;
+  config.makerCode = identity::kMakerCode;
   config.latency = 0;
   config.midiIn = false;
   config.midiOut = false;
@@ -37,7 +38,7 @@ Config MakeConfig()
   config.minEditorHeight = 298;
   config.maxEditorHeight = 1192;
   config.hostResize = false;
-  config.bundleID = "com.Quelvane.vst3.KVOR";
+  config.bundleID = identity::kBundleID;
   return config;
 }
 
