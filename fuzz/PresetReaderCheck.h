@@ -1,5 +1,4 @@
-// The preset fuzzer's check, shared with the test that replays its seeds: arbitrary bytes into the program-file,
-// bank-file and preset-list readers, with the invariants that must hold whatever the bytes are.
+// The preset fuzzer's check, shared with the test that replays its seeds: each preset reader on arbitrary bytes.
 #pragma once
 
 #include "Plug/PlugByteChunk.h"

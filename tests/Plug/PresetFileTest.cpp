@@ -1,5 +1,4 @@
-// Tests of program (fxp) and bank (fxb) files: their byte layout, round trips in both forms, refusal of damaged
-// files with nothing changed, and how files are read and replaced.
+// Tests of program (fxp) and bank (fxb) files: layout, round trips, refusal of damaged files, file handling.
 #include "support/PresetPlugin.h"
 #include "support/TempFolder.h"
 

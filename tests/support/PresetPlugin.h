@@ -1,5 +1,4 @@
-// A plug-in object for the preset tests and the preset fuzzer: one parameter of every kind, a state whose end
-// is found only by reading it, and counters for everything a preset operation may set off.
+// A plug-in object for the preset tests and the preset fuzzer: every parameter kind, counters for every hook.
 #pragma once
 
 #include "Plug/PlugAPIBase.h"
@@ -45,8 +44,8 @@ inline Config PresetPluginConfig(int nPresets, bool stateChunks)
 
 /**
  * With a labelled state (the default) the state is the label as a text (int32 length, bytes) and then the
- * parameter values; without, it is the default layout of the parameter values alone, which the parameter forms
- * of the bank file assume.
+ * parameter values, so that a snapshot's end is found only by reading it; without, it is the default layout of the
+ * parameter values alone, which the parameter forms of the bank file assume.
  */
 class PresetPlugin : public PlugAPIBase
 {
