@@ -1,6 +1,6 @@
 // Tests of the preset source dumps and of the base64 text they use.
 #include "support/PresetPlugin.h"
-#include "support/TempFolder.h"
+#include "support/Programs.h"
 
 #include "Plug/PlugBase64.h"
 

@@ -1,6 +1,6 @@
 // Tests of program (fxp) and bank (fxb) files: layout, round trips, refusal of damaged files, file handling.
 #include "support/PresetPlugin.h"
-#include "support/TempFolder.h"
+#include "support/Programs.h"
 
 #include <gtest/gtest.h>
 

@@ -1,19 +1,13 @@
 // Shared helpers of the VST3 host tests: fixture paths, a hand-driven run loop, temporary folders, command runs.
 #pragma once
 
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
-#include <vector>
-
-#include <sys/wait.h>
 
 #include "pluginterfaces/gui/iplugview.h"
 #include "pluginterfaces/base/smartpointer.h"
 #include "support/FakeRunLoop.h"
-#include "support/TempFolder.h"
+#include "support/Programs.h"
 
 namespace plug {
 namespace host {
@@ -33,29 +27,9 @@ inline std::string FixtureLibrary()
  *  waiting. */
 using ManualRunLoop = ::plug::test::FakeRunLoop;
 
+using ::plug::test::CommandResult;
+using ::plug::test::RunCommand;
 using ::plug::test::TempFolder;
-
-struct CommandResult
-{
-  int mExitCode = -1;
-  std::string mOutput; // stdout and stderr together
-};
-
-/** Runs a shell command line (the test's own paths, quoted by the caller) and collects what it prints. */
-inline CommandResult RunCommand(const std::string& command)
-{
-  CommandResult result;
-  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  if (!pipe)
-    return result;
-  char buffer[4096];
-  size_t got = 0;
-  while ((got = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0)
-    result.mOutput.append(buffer, got);
-  const int status = pclose(pipe);
-  result.mExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return result;
-}
 
 } // namespace test
 } // namespace host

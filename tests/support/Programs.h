@@ -1,13 +1,13 @@
-// A fresh folder under the temporary directory for tests that write files, removed with its contents at the end.
+// Test helpers for running programs: a self-removing temporary folder and a command run that collects its output.
 #pragma once
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <system_error>
 #include <vector>
 
-#include <stdlib.h>
+#include <sys/wait.h>
 
 namespace plug {
 namespace test {
@@ -40,6 +40,28 @@ public:
 private:
   std::string mPath;
 };
+
+struct CommandResult
+{
+  int mExitCode = -1;
+  std::string mOutput; // stdout and stderr together
+};
+
+/** Runs a shell command line (the test's own paths, quoted by the caller) and collects what it prints. */
+inline CommandResult RunCommand(const std::string& command)
+{
+  CommandResult result;
+  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+  if (!pipe)
+    return result;
+  char buffer[4096];
+  size_t got = 0;
+  while ((got = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0)
+    result.mOutput.append(buffer, got);
+  const int status = pclose(pipe);
+  result.mExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return result;
+}
 
 } // namespace test
 } // namespace plug
