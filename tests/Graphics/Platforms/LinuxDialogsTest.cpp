@@ -1,6 +1,7 @@
 // Tests of the desktop dialogs: command lines as argument vectors, answers read back, "cancelled" without zenity.
 #include "Graphics/Platforms/ChildProcess.h"
 #include "Graphics/Platforms/LinuxDialogs.h"
+#include "support/Programs.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -25,9 +26,8 @@ class DialogsTest : public ::testing::Test
 protected:
   void SetUp() override
   {
-    char folder[] = "/tmp/kvor-dialogs-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    mFolder = folder;
+    ASSERT_FALSE(mTemp.Path().empty());
+    mFolder = mTemp.Path();
     mOldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
     setenv("PATH", mFolder.c_str(), 1);
     setenv("FAKE_LOG", (mFolder + "/log").c_str(), 1);
@@ -40,9 +40,6 @@ protected:
     unsetenv("FAKE_LOG");
     unsetenv("FAKE_OUT");
     unsetenv("FAKE_EXIT");
-    for (const char* name : {"zenity", "xdg-open", "log", "opened"})
-      unlink((mFolder + "/" + name).c_str());
-    rmdir(mFolder.c_str());
   }
 
   void InstallFake(const std::string& name, const std::string& log = "$FAKE_LOG")
@@ -73,6 +70,7 @@ protected:
     return std::find(lines.begin(), lines.end(), line) != lines.end();
   }
 
+  plug::test::TempFolder mTemp;
   std::string mFolder;
   std::string mOldPath;
 };
