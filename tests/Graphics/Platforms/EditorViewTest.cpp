@@ -3,6 +3,7 @@
 
 #include "Plug/VST3/PlugVST3.h"
 #include "Plug/VST3/PlugVST3_RunLoop.h"
+#include "support/EditorTestConfig.h"
 #include "support/TestPlugFrame.h"
 
 #include "pluginterfaces/gui/iplugviewcontentscalesupport.h"
@@ -13,32 +14,12 @@ using namespace Steinberg;
 
 namespace {
 
-Config EditorConfig()
-{
-  Config config;
-  config.paramCount = 1;
-  config.presetCount = 1;
-  config.channelIO = "2-2";
-  config.pluginName = "X11 View Test";
-  config.productName = "X11 View Test";
-  config.makerName = "Test";
-  config.plugType = kEffect;
-  config.hasEditor = true;
-  config.editorWidth = 171;
-  config.editorHeight = 596;
-  config.minEditorWidth = 85;
-  config.maxEditorWidth = 342;
-  config.minEditorHeight = 298;
-  config.maxEditorHeight = 1192;
-  return config;
-}
-
 /** A plug-in whose editor is a bare X11 editor window on the broker's current run loop (the frame's). */
 class X11Plug : public PlugVST3
 {
 public:
   X11Plug()
-  : PlugVST3(InstanceInfo(), EditorConfig())
+  : PlugVST3(InstanceInfo(), EditorTestConfig("X11 View Test"))
   {
     GetParam(0)->InitDouble("Gain", 0.0, 0.0, 1.0, 0.01);
   }
@@ -108,23 +89,12 @@ TEST_F(EditorViewTest, AttachOpensTheEditorInTheHostsWindowOnItsRunLoop)
 TEST_F(EditorViewTest, TwentyAttachRemoveCyclesLeaveNothingBehind)
 {
   const int runLoops = RunLoopBroker::Get().GetRunLoopCount();
-  const auto cycle = [this] {
+  ExpectCyclesLeaveNothingBehind(mPlug->mClient, [this] {
     ASSERT_EQ(mView->attached(Parent(), "X11EmbedWindowID"), kResultOk);
     ASSERT_TRUE(RunUntil([&] { return mPlug->mClient.mDraws > 0; }));
     ASSERT_EQ(mView->removed(), kResultOk);
-    mPlug->mClient.mDraws = 0;
-  };
-  cycle(); // the first one loads the GL driver, which stays
-  const int fds = CountOpenFds();
-  for (int i = 0; i < 20; ++i)
-    cycle();
-  EXPECT_EQ(CountOpenFds(), fds) << "descriptors left open";
-  EXPECT_TRUE(mHost->Children().empty()) << "windows left behind";
-  EXPECT_EQ(mRunLoop.GetEventHandlerCount(), 0) << "event handlers left registered";
-  EXPECT_EQ(mRunLoop.GetTimerCount(), 0) << "timers left registered";
+  });
   EXPECT_EQ(RunLoopBroker::Get().GetRunLoopCount(), runLoops);
-  EXPECT_EQ(mPlug->mClient.mCreated, 21);
-  EXPECT_EQ(mPlug->mClient.mDestroying, 21);
 }
 
 TEST_F(EditorViewTest, ABadParentIsRefusedWithoutHarm)

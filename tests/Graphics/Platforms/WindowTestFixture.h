@@ -117,6 +117,28 @@ protected:
     return true;
   }
 
+  /** Runs an open-close cycle once (the first loads the GL driver, which stays), then twenty times, and checks
+   *  that they left no descriptors, windows, run-loop registrations or references, and that every GL context
+   *  made was also destroyed. */
+  void ExpectCyclesLeaveNothingBehind(RecordingClient& client, const std::function<void()>& cycle)
+  {
+    const auto once = [&] {
+      cycle();
+      client.mDraws = 0;
+    };
+    once();
+    const int fds = CountOpenFds();
+    for (int i = 0; i < 20 && !HasFatalFailure(); ++i)
+      once();
+    EXPECT_EQ(CountOpenFds(), fds) << "descriptors left open";
+    EXPECT_TRUE(mHost->Children().empty()) << "windows left behind";
+    EXPECT_EQ(mRunLoop.GetEventHandlerCount(), 0) << "event handlers left registered";
+    EXPECT_EQ(mRunLoop.GetTimerCount(), 0) << "timers left registered";
+    EXPECT_EQ(mRunLoop.GetRefCount(), 1u) << "run-loop references kept";
+    EXPECT_EQ(client.mCreated, 21);
+    EXPECT_EQ(client.mDestroying, 21);
+  }
+
   /** Runs the run loop for a while, so that every event sent so far has arrived. */
   void Settle(std::chrono::milliseconds duration = std::chrono::milliseconds(80)) { mRunLoop.RunFor(duration); }
 

@@ -210,25 +210,13 @@ TEST_F(WindowTest, ResizeChangesTheWindowAndTheViewport)
 
 TEST_F(WindowTest, TwentyOpenCloseCyclesLeaveNothingBehind)
 {
-  const auto cycle = [this] {
+  ExpectCyclesLeaveNothingBehind(mClient, [this] {
     ASSERT_TRUE(OpenWindow());
     ASSERT_TRUE(RunUntil([&] { return mClient.mDraws > 0; }));
     mWindow->SetCursor(5);
     mWindow->SetClipboardText("cycle");
     mWindow->Close();
-    mClient.mDraws = 0;
-  };
-  cycle(); // the first one loads the GL driver, which stays
-  const int fds = CountOpenFds();
-  for (int i = 0; i < 20; ++i)
-    cycle();
-  EXPECT_EQ(CountOpenFds(), fds) << "descriptors left open";
-  EXPECT_TRUE(mHost->Children().empty()) << "windows left behind";
-  EXPECT_EQ(mRunLoop.GetEventHandlerCount(), 0);
-  EXPECT_EQ(mRunLoop.GetTimerCount(), 0);
-  EXPECT_EQ(mRunLoop.GetRefCount(), 1u);
-  EXPECT_EQ(mClient.mCreated, 21);
-  EXPECT_EQ(mClient.mDestroying, 21);
+  });
 }
 
 TEST_F(WindowTest, ClosingFromACallbackEndsThePumpSafely)

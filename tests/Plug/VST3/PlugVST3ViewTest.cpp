@@ -3,6 +3,7 @@
 #include "Plug/VST3/PlugVST3.h"
 #include "Plug/VST3/PlugVST3View.h"
 #include "Plug/VST3/PlugVST3_RunLoop.h"
+#include "support/EditorTestConfig.h"
 #include "support/FakeRunLoop.h"
 #include "support/TestPlugFrame.h"
 
@@ -24,33 +25,12 @@ namespace {
 constexpr char kX11[] = "X11EmbedWindowID";
 void* const kParent = reinterpret_cast<void*>(static_cast<uintptr_t>(0x2a00007));
 
-Config MakeConfig(bool hasEditor, bool hostResize)
-{
-  Config config;
-  config.paramCount = 1;
-  config.presetCount = 1;
-  config.channelIO = "2-2";
-  config.pluginName = "View Test";
-  config.productName = "View Test";
-  config.makerName = "Test";
-  config.plugType = kEffect;
-  config.hasEditor = hasEditor;
-  config.hostResize = hostResize;
-  config.editorWidth = 171;
-  config.editorHeight = 596;
-  config.minEditorWidth = 85;
-  config.maxEditorWidth = 342;
-  config.minEditorHeight = 298;
-  config.maxEditorHeight = 1192;
-  return config;
-}
-
 /** Records the editor calls that the view makes; opens a pretend window unless told not to. */
 class ViewPlug : public PlugVST3
 {
 public:
   explicit ViewPlug(bool hasEditor = true, bool hostResize = false)
-  : PlugVST3(InstanceInfo(), MakeConfig(hasEditor, hostResize))
+  : PlugVST3(InstanceInfo(), EditorTestConfig("View Test", hasEditor, hostResize))
   {
     GetParam(0)->InitDouble("Gain", 0.0, 0.0, 1.0, 0.01);
   }
@@ -191,7 +171,7 @@ TEST_F(ViewTest, TheCoresDefaultEditorOpensNothing)
   class Plain : public PlugVST3
   {
   public:
-    Plain() : PlugVST3(InstanceInfo(), MakeConfig(true, false)) {}
+    Plain() : PlugVST3(InstanceInfo(), EditorTestConfig("Plain View Test")) {}
   };
   IPtr<Plain> plain = owned(new Plain());
   IPtr<IPlugView> view = owned(plain->createView("editor"));
