@@ -78,6 +78,8 @@ public:
   int mDrawResizes = 0;
   int mPlatformResizes = 0;
   int mShowCursorCalls = 0;
+  /** Also counts cursor shows, where a test can read it after the engine is gone. */
+  int* mShowCursorCounter = nullptr;
   std::string mBundleID;
   int* mDestroyedFlag = nullptr;
 
@@ -178,7 +180,11 @@ public:
   {
     Record("HideMouseCursor", {hide ? 1.0 : 0.0, lock ? 1.0 : 0.0});
     if (!hide)
+    {
       ++mShowCursorCalls;
+      if (mShowCursorCounter)
+        ++*mShowCursorCounter;
+    }
     mCursorHidden = hide;
   }
   void MoveMouseCursor(float x, float y) override { Record("MoveMouseCursor", {x, y}); }
@@ -413,6 +419,13 @@ public:
 
 private:
   void Note(const char* what, int paramIdx) { mHostCalls.push_back(std::string(what) + " " + std::to_string(paramIdx)); }
+};
+
+/** A delegate with an engine of the editor's default size, as the tests' starting point. */
+struct Editor
+{
+  RecordingDelegate dlg;
+  RecordingGraphics ui{dlg};
 };
 
 /** A plain control that records its calls and draws a filled rectangle. */
