@@ -29,8 +29,11 @@ Graphics::Graphics(GraphicsEditorDelegate& dlg, int w, int h, int fps, float sca
 
 Graphics::~Graphics()
 {
-  // The platform must not be asked to show the cursor again while the controls go.
+  // The platform must not be asked to show the cursor again while the controls go, and the delegate may be
+  // going too (a plug-in deleted with its editor open): captures are dropped without a word to the host. A
+  // close through the delegate has ended their edits already.
   mCursorHidden = false;
+  mCaptures.clear();
   RemoveAllControls();
 
   StaticStorage<APIBitmap>::Accessor bitmapLock(SharedBitmapCache());

@@ -60,6 +60,8 @@ void GraphicsEditorDelegate::CloseWindow()
     mLastWidth = graphics->Width();
     mLastHeight = graphics->Height();
     mLastScale = graphics->GetDrawScale();
+    // A gesture under way when the editor closes ends here, while the host can still be told.
+    graphics->ReleaseMouseCapture();
     graphics->CloseWindow();
     mGraphics = nullptr;
     delete graphics;

@@ -300,3 +300,23 @@ TEST_F(DelegateWithControls, ScreenScaleReachesTheEngine)
   dlg.SetScreenScale(2.f);
   EXPECT_FLOAT_EQ(ui->GetScreenScale(), 2.f);
 }
+
+TEST(GraphicsEditorDelegate, ClosingDuringADragEndsTheHostEdit)
+{
+  TestDelegate dlg;
+  dlg.OpenWindow(nullptr);
+  dlg.UI()->AttachControl(new testkit::ProbeControl(IRECT(0, 0, 10, 10), 2));
+  dlg.UI()->MouseDown(5, 5);
+  dlg.CloseWindow();
+  EXPECT_EQ(dlg.Gestures(), (std::vector<std::string>{"begin 2", "end 2"}));
+}
+
+TEST(GraphicsEditorDelegate, PluginDeletedWithItsEditorOpenDuringADrag)
+{
+  // The delegate's own overrides are gone by the time it deletes the engine: nothing may call them.
+  auto* dlg = new TestDelegate;
+  dlg->OpenWindow(nullptr);
+  dlg->UI()->AttachControl(new testkit::ProbeControl(IRECT(0, 0, 10, 10), 2));
+  dlg->UI()->MouseDown(5, 5);
+  delete dlg;
+}

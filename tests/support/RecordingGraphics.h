@@ -421,11 +421,20 @@ private:
   void Note(const char* what, int paramIdx) { mHostCalls.push_back(std::string(what) + " " + std::to_string(paramIdx)); }
 };
 
-/** A delegate with an engine of the editor's default size, as the tests' starting point. */
+/** An editor opened through its delegate at the default size, as the tests' starting point. */
 struct Editor
 {
   RecordingDelegate dlg;
-  RecordingGraphics ui{dlg};
+  RecordingGraphics& ui;
+
+  Editor() : ui(Open(dlg)) {}
+
+  static RecordingGraphics& Open(RecordingDelegate& dlg)
+  {
+    dlg.SetMakeGraphicsFunc([&dlg] { return new RecordingGraphics(dlg); });
+    dlg.OpenWindow(nullptr);
+    return *static_cast<RecordingGraphics*>(dlg.GetUI());
+  }
 };
 
 /** A plain control that records its calls and draws a filled rectangle. */
