@@ -35,8 +35,13 @@ void IBitmapBase::DrawBitmap(Graphics& g)
 
 void IBitmapBase::RescaleBitmap()
 {
-  if (Graphics* g = mControl->GetUI())
-    mBitmap = g->GetScaledBitmap(mBitmap);
+  Graphics* g = mControl->GetUI();
+  if (!g || !mBitmap.IsValid())
+    return;
+  // A strip that cannot be loaded again for the new scale is kept as it is rather than lost.
+  IBitmap scaled = g->GetScaledBitmap(mBitmap);
+  if (scaled.IsValid())
+    mBitmap = scaled;
 }
 
 IBKnobControl::IBKnobControl(float x, float y, const IBitmap& bitmap, int paramIdx, EDirection direction,

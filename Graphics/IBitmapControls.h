@@ -18,7 +18,7 @@ public:
   /** Frames from 1: value 0 shows the first, 1 the last, halves round up. */
   int FrameForValue() const;
   void DrawBitmap(Graphics& g);
-  /** Loads the same strip again for the current screen scale. */
+  /** Loads the same strip again for the current screen scale; keeps the strip when that fails. */
   void RescaleBitmap();
   const IBitmap& GetBitmap() const { return mBitmap; }
 
