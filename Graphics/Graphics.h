@@ -298,53 +298,78 @@ public:
 
   // ======== Drawing operations, built on the primitives ========
 
-  /** Thread: main. Called by controls; each clears the path, builds a shape and strokes or fills it with one
-   * colour. Default: the engine's path construction; a backend may replace any of them. */
+  // Each clears the path, builds a shape and strokes or fills it with one colour; a backend may replace any.
+  /** Thread: main. Called when a control draws a whole strip scaled into bounds. Default: DrawBitmap, transformed. */
   virtual void DrawFittedBitmap(const IBitmap& bitmap, const IRECT& bounds, const IBlend* blend = nullptr);
+  /** Thread: main. Called when a control draws a whole bitmap rotated. Default: DrawBitmap, transformed. */
   virtual void DrawRotatedBitmap(const IBitmap& bitmap, float destCentreX, float destCentreY, double angle,
                                  const IBlend* blend = nullptr);
+  /** Thread: main. Called when a control fills the one-unit square at a point. Default: the path primitives. */
   virtual void DrawPoint(const IColor& color, float x, float y, const IBlend* blend = nullptr);
+  /** Thread: main. Called when a control strokes a line. Default: the path primitives. */
   virtual void DrawLine(const IColor& color, float x1, float y1, float x2, float y2, const IBlend* blend = nullptr,
                         float thickness = 1.f);
+  /** Thread: main. Called when a control strokes a dashed line. Default: the path primitives. */
   virtual void DrawDottedLine(const IColor& color, float x1, float y1, float x2, float y2,
                               const IBlend* blend = nullptr, float thickness = 1.f, float dashLen = 2.f);
+  /** Thread: main. Called when a control strokes a triangle. Default: the path primitives. */
   virtual void DrawTriangle(const IColor& color, float x1, float y1, float x2, float y2, float x3, float y3,
                             const IBlend* blend = nullptr, float thickness = 1.f);
+  /** Thread: main. Called when a control strokes a rectangle. Default: the path primitives. */
   virtual void DrawRect(const IColor& color, const IRECT& bounds, const IBlend* blend = nullptr,
                         float thickness = 1.f);
+  /** Thread: main. Called when a control strokes a rounded rectangle. Default: the path primitives. */
   virtual void DrawRoundRect(const IColor& color, const IRECT& bounds, float cornerRadius = 5.f,
                              const IBlend* blend = nullptr, float thickness = 1.f);
+  /** Thread: main. Called when a control strokes a rounded rectangle. Default: the path primitives. */
   virtual void DrawRoundRect(const IColor& color, const IRECT& bounds, float cRTL, float cRTR, float cRBR,
                              float cRBL, const IBlend* blend = nullptr, float thickness = 1.f);
+  /** Thread: main. Called when a control strokes an arc. Default: the path primitives. */
   virtual void DrawArc(const IColor& color, float cx, float cy, float r, float a1, float a2,
                        const IBlend* blend = nullptr, float thickness = 1.f);
+  /** Thread: main. Called when a control strokes a circle. Default: the path primitives. */
   virtual void DrawCircle(const IColor& color, float cx, float cy, float r, const IBlend* blend = nullptr,
                           float thickness = 1.f);
+  /** Thread: main. Called when a control strokes an ellipse. Default: the path primitives. */
   virtual void DrawEllipse(const IColor& color, const IRECT& bounds, const IBlend* blend = nullptr,
                            float thickness = 1.f);
+  /** Thread: main. Called when a control strokes an ellipse. Default: the path primitives. */
   virtual void DrawEllipse(const IColor& color, float x, float y, float r1, float r2, float angle = 0.f,
                            const IBlend* blend = nullptr, float thickness = 1.f);
+  /** Thread: main. Called when a control strokes a polygon. Default: the path primitives. */
   virtual void DrawConvexPolygon(const IColor& color, const float* x, const float* y, int nPoints,
                                  const IBlend* blend = nullptr, float thickness = 1.f);
+  /** Thread: main. Called when a control strokes a dashed rectangle. Default: the path primitives. */
   virtual void DrawDottedRect(const IColor& color, const IRECT& bounds, const IBlend* blend = nullptr,
                               float thickness = 1.f, float dashLen = 2.f);
+  /** Thread: main. Called when a control fills a triangle. Default: the path primitives. */
   virtual void FillTriangle(const IColor& color, float x1, float y1, float x2, float y2, float x3, float y3,
                             const IBlend* blend = nullptr);
+  /** Thread: main. Called when a control fills a rectangle. Default: the path primitives. */
   virtual void FillRect(const IColor& color, const IRECT& bounds, const IBlend* blend = nullptr);
+  /** Thread: main. Called when a control fills a rounded rectangle. Default: the path primitives. */
   virtual void FillRoundRect(const IColor& color, const IRECT& bounds, float cornerRadius = 5.f,
                              const IBlend* blend = nullptr);
+  /** Thread: main. Called when a control fills a rounded rectangle. Default: the path primitives. */
   virtual void FillRoundRect(const IColor& color, const IRECT& bounds, float cRTL, float cRTR, float cRBR,
                              float cRBL, const IBlend* blend = nullptr);
+  /** Thread: main. Called when a control fills a circle. Default: the path primitives. */
   virtual void FillCircle(const IColor& color, float cx, float cy, float r, const IBlend* blend = nullptr);
+  /** Thread: main. Called when a control fills an ellipse. Default: the path primitives. */
   virtual void FillEllipse(const IColor& color, const IRECT& bounds, const IBlend* blend = nullptr);
+  /** Thread: main. Called when a control fills an ellipse. Default: the path primitives. */
   virtual void FillEllipse(const IColor& color, float x, float y, float r1, float r2, float angle = 0.f,
                            const IBlend* blend = nullptr);
+  /** Thread: main. Called when a control fills a pie slice. Default: the path primitives. */
   virtual void FillArc(const IColor& color, float cx, float cy, float r, float a1, float a2,
                        const IBlend* blend = nullptr);
+  /** Thread: main. Called when a control fills a polygon. Default: the path primitives. */
   virtual void FillConvexPolygon(const IColor& color, const float* x, const float* y, int nPoints,
                                  const IBlend* blend = nullptr);
+  /** Thread: main. Called when a control strokes the inside lines of a grid. Default: the path primitives. */
   virtual void DrawGrid(const IColor& color, const IRECT& bounds, float gridSizeH, float gridSizeV,
                         const IBlend* blend = nullptr, float thickness = 1.f);
+  /** Thread: main. Called when a control strokes a plot of normalised values. Default: the path primitives. */
   virtual void DrawData(const IColor& color, const IRECT& bounds, const float* normYPoints, int nPoints,
                         const float* normXPoints = nullptr, const IBlend* blend = nullptr, float thickness = 1.f);
 

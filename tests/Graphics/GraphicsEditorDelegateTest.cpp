@@ -221,7 +221,8 @@ protected:
     needle = static_cast<testkit::ProbeControl*>(ui->AttachControl(new testkit::ProbeControl(IRECT(0, 0, 10, 10), 7)));
     twoValues = static_cast<testkit::ProbeControl*>(
       ui->AttachControl(new testkit::ProbeControl(IRECT(10, 0, 20, 10), {3, 7, 7})));
-    other = static_cast<testkit::ProbeControl*>(ui->AttachControl(new testkit::ProbeControl(IRECT(20, 0, 30, 10), 3), 5));
+    other = static_cast<testkit::ProbeControl*>(
+      ui->AttachControl(new testkit::ProbeControl(IRECT(20, 0, 30, 10), 3), 5));
     dlg.mUICalls.clear();
   }
 

@@ -226,7 +226,10 @@ public:
     return PlatformFontPtr(new TestFont("memory"));
   }
   PlatformFontPtr LoadPlatformFont(const char*, const char*, ETextStyle) override { return nullptr; }
-  void CachePlatformFont(const char* fontID, const PlatformFontPtr&) override { Record("CachePlatformFont", {}, fontID); }
+  void CachePlatformFont(const char* fontID, const PlatformFontPtr&) override
+  {
+    Record("CachePlatformFont", {}, fontID);
+  }
   const char* GetBundleID() const override { return mBundleID.c_str(); }
   void CreatePlatformTextEntry(int, const IText&, const IRECT&, int, const char*) override {}
   IPopupMenu* CreatePlatformPopupMenu(IPopupMenu&, const IRECT&, bool&) override { return nullptr; }
@@ -418,7 +421,10 @@ public:
   }
 
 private:
-  void Note(const char* what, int paramIdx) { mHostCalls.push_back(std::string(what) + " " + std::to_string(paramIdx)); }
+  void Note(const char* what, int paramIdx)
+  {
+    mHostCalls.push_back(std::string(what) + " " + std::to_string(paramIdx));
+  }
 };
 
 /** An editor opened through its delegate at the default size, as the tests' starting point. */
