@@ -17,17 +17,25 @@ public:
   ~IPluginBase() override;
 
   // Host notifications and state hooks that the host interface and the plug-in class refine.
+
+  /** Thread: main. Called when parameter names, ranges or texts changed, to tell the host. Default: nothing. */
   virtual void InformHostOfParameterDetailsChange() {}
-  /** Appends the plug-in's state; the default is the parameter values. */
+  /** Thread: main. Called when the host saves the state: appends it to chunk. Default: the parameter values. */
   virtual bool SerializeState(IByteChunk& chunk) const { return SerializeParams(chunk); }
-  /** Reads the state from startPos; returns the next position or -1. */
+  /** Thread: main. Called when the host restores a state that CheckState accepted: reads it from startPos and
+   *  answers the next position, or -1. Default: the parameter values. */
   virtual int UnserializeState(const IByteChunk& chunk, int startPos) { return UnserializeParams(chunk, startPos); }
-  /** Checks, applying nothing, that a whole state UnserializeState would read starts at startPos, with every
-   * value usable; gives the position after it, or -1. The default matches the default layout. */
+  /** Thread: main. Called before a restore: checks, applying nothing, that a whole state UnserializeState would
+   *  read starts at startPos, with every value usable; the position after it, or -1. Default: the parameter
+   *  values' check. */
   virtual int CheckState(const IByteChunk& chunk, int startPos) const { return CheckParams(chunk, startPos); }
+  /** Thread: main. Called when a separate controller's state is saved. Default: nothing, true. */
   virtual bool SerializeVST3CtrlrState(IByteChunk&) const { return true; }
+  /** Thread: main. Called when a separate controller's state is restored. Default: reads nothing, startPos. */
   virtual int UnserializeVST3CtrlrState(const IByteChunk&, int startPos) { return startPos; }
+  /** Thread: main. Called when the current preset changed, to tell the host. Default: nothing. */
   virtual void InformHostOfPresetChange() {}
+  /** Thread: main. Called when a preset was modified. Default: nothing. */
   virtual void OnPresetsModified() {}
 
   /** One float64 per parameter, in index order. */
@@ -92,6 +100,12 @@ public:
   void PrintParamValues();
 
 protected:
+  /** The one reader of the parameter values, for the check and the restore alike: one float64 per parameter from
+   *  startPos, each handed to visit(index, value) (0 where the chunk runs out); the position after them, or -1
+   *  when the chunk ran out or visit answered false. */
+  template <class Visit>
+  int ReadParams(const IByteChunk& chunk, int startPos, Visit visit) const;
+
   int mCurrentPresetIdx = 0;
   bool mStateChunks = false;
   StrBuf mPluginName;

@@ -276,7 +276,7 @@ TEST(ByteChunk, VersionMarker)
 
   // The magic without its version: the read fails.
   IByteChunk truncated;
-  truncated.Put(&IByteChunk::VERSION_MAGIC);
+  truncated.Put(&IByteChunk::kVersionMagic);
   truncated.PutBool(false);
   pos = 0;
   IByteChunk::GetVersionMarker(truncated, pos);

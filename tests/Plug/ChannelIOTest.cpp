@@ -33,7 +33,7 @@ Buses BusesOf(const IOConfig& config, ERoute direction)
 
 TEST(ChannelIO, ParseTable)
 {
-  const int W = WILDCARD_BUS_CHANS;
+  const int W = kWildcardBusChans;
   const ParseCase cases[] = {
     {"1-1 2-2", 2, 2, 2, 1, 1, {{{1}, {1}}, {{2}, {2}}}},
     {"   1-1    2-2  ", 2, 2, 2, 1, 1, {{{1}, {1}}, {{2}, {2}}}},
@@ -94,7 +94,7 @@ TEST(ChannelIO, ConfigReadOperations)
   int in, out, inBuses, outBuses;
   PlugProcessor::ParseChannelIOStr("*.2-1.1", list, in, out, inBuses, outBuses);
   const IOConfig& config = *list.Get(0);
-  EXPECT_EQ(config.GetTotalNChannels(kInput), WILDCARD_BUS_CHANS + 2);
+  EXPECT_EQ(config.GetTotalNChannels(kInput), kWildcardBusChans + 2);
   EXPECT_EQ(config.GetTotalNChannels(kOutput), 2);
   EXPECT_TRUE(config.ContainsWildcard(kInput));
   EXPECT_FALSE(config.ContainsWildcard(kOutput));

@@ -17,7 +17,7 @@ using namespace plug;
 namespace {
 
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double INF = std::numeric_limits<double>::infinity();
+constexpr double kInf = std::numeric_limits<double>::infinity();
 
 std::string Display(const IParam& p, double value, bool normalized = false, bool withTexts = true)
 {
@@ -107,8 +107,8 @@ TEST(ParamConstrain, StepsRoundHalvesAwayFromZeroThenLimitToRange)
     {"rounded past max, then limited", kFlagStepped, 4, 10, 10},
     {"NaN becomes the minimum", 0, 1, NaN, -10},
     {"NaN stepped becomes the minimum", kFlagStepped, 1, NaN, -10},
-    {"+inf becomes the maximum", kFlagStepped, 1, INF, 10},
-    {"-inf becomes the minimum", 0, 1, -INF, -10},
+    {"+inf becomes the maximum", kFlagStepped, 1, kInf, 10},
+    {"-inf becomes the minimum", 0, 1, -kInf, -10},
     {"stepped with step 0 does not make NaN", kFlagStepped, 0, 2.5, 2.5},
   };
   for (const Case& c : cases)
@@ -186,15 +186,15 @@ TEST(ParamDisplay, NumbersFollowPrecisionNegateAndSignRules)
     {"sign precision 2", 0.01, kFlagSignDisplay, 0.25, "+0.25"},
     {"sign and negate", 0.1, kFlagSignDisplay | kFlagNegateDisplay, -2, "+2.0"},
     {"precision 0 NaN", 1, 0, NaN, "nan"},
-    {"precision 0 +inf", 1, 0, INF, "inf"},
-    {"precision 0 -inf", 1, 0, -INF, "-inf"},
+    {"precision 0 +inf", 1, 0, kInf, "inf"},
+    {"precision 0 -inf", 1, 0, -kInf, "-inf"},
     {"decimal NaN", 0.1, 0, NaN, "nan"},
     {"decimal negative NaN", 0.1, 0, -NaN, "nan"},
-    {"decimal +inf", 0.1, 0, INF, "inf"},
-    {"decimal -inf", 0.1, 0, -INF, "-inf"},
+    {"decimal +inf", 0.1, 0, kInf, "inf"},
+    {"decimal -inf", 0.1, 0, -kInf, "-inf"},
     {"signed NaN stays unsigned", 0.1, kFlagSignDisplay, NaN, "nan"},
-    {"signed +inf", 0.1, kFlagSignDisplay, INF, "+inf"},
-    {"negated +inf", 0.1, kFlagNegateDisplay, INF, "-inf"},
+    {"signed +inf", 0.1, kFlagSignDisplay, kInf, "+inf"},
+    {"negated +inf", 0.1, kFlagNegateDisplay, kInf, "-inf"},
   };
   for (const Case& c : cases)
   {
@@ -327,8 +327,8 @@ TEST(ParamParse, LeadingDecimalNumberNegatedAndConstrained)
 
 TEST(ParamParse, RawLeadingNumberOverflowAndUnderflow)
 {
-  EXPECT_EQ(ParseLeadingNumber("1e400"), INF);
-  EXPECT_EQ(ParseLeadingNumber("-0.000001e999"), -INF);
+  EXPECT_EQ(ParseLeadingNumber("1e400"), kInf);
+  EXPECT_EQ(ParseLeadingNumber("-0.000001e999"), -kInf);
   EXPECT_EQ(ParseLeadingNumber("123456e-400"), 0.0);
   EXPECT_EQ(ParseLeadingNumber("0.0000000000001e-320"), 0.0);
 }

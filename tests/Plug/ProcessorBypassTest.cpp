@@ -150,8 +150,8 @@ TEST(ProcessorBypass, NegativeLatencyIsZero)
   rig.Run(20);
   rig.mProc.SetLatency(-12);
   EXPECT_EQ(rig.mProc.GetLatency(), 0);
-  EXPECT_EQ(rig.mProc.DelayLine()->GetDelayTime(), 0);
   rig.ExpectDelayed(rig.Run(30), 0, 20, 20);
+  EXPECT_EQ(rig.mProc.DelayLine()->GetDelayTime(), 0);
 }
 
 TEST(ProcessorBypass, SetLatencyWithinReserveKeepsTheDelayMemory)
@@ -163,22 +163,28 @@ TEST(ProcessorBypass, SetLatencyWithinReserveKeepsTheDelayMemory)
   EXPECT_EQ(delay->NInputs(), 2);
   EXPECT_EQ(delay->NOutputs(), 2);
   EXPECT_EQ(delay->GetDelayTime(), 80);
-  EXPECT_GE(delay->GetReservedDelay(), NChanDelayLine::DEFAULT_RESERVE);
+  EXPECT_GE(delay->GetReservedDelay(), NChanDelayLine::kDefaultReserve);
   const double* memory = delay->GetBuffer();
   ASSERT_NE(memory, nullptr);
-  for (int latency : {16, NChanDelayLine::DEFAULT_RESERVE, 1, 64, 80})
+  int previous = 80;
+  for (int latency : {16, NChanDelayLine::kDefaultReserve, 1, 64, 80})
   {
     proc.SetLatency(latency);
+    EXPECT_EQ(delay->GetDelayTime(), previous) << "the audio thread's delay line changes only with its next block";
+    proc.PassThroughBuffers(0.0, 0);
     EXPECT_EQ(delay->GetDelayTime(), latency);
+    previous = latency;
     EXPECT_EQ(delay->GetBuffer(), memory) << "latency " << latency;
   }
 
   // More room, reserved on the main thread, is then used without moving.
-  proc.SetMaxLatency(3 * NChanDelayLine::DEFAULT_RESERVE);
+  proc.SetMaxLatency(3 * NChanDelayLine::kDefaultReserve);
   const double* larger = delay->GetBuffer();
-  for (int latency : {3 * NChanDelayLine::DEFAULT_RESERVE, 2 * NChanDelayLine::DEFAULT_RESERVE, 80})
+  for (int latency : {3 * NChanDelayLine::kDefaultReserve, 2 * NChanDelayLine::kDefaultReserve, 80})
   {
     proc.SetLatency(latency);
+    proc.PassThroughBuffers(0.0, 0);
+    EXPECT_EQ(delay->GetDelayTime(), latency);
     EXPECT_EQ(delay->GetBuffer(), larger) << "latency " << latency;
   }
 }
@@ -186,10 +192,9 @@ TEST(ProcessorBypass, SetLatencyWithinReserveKeepsTheDelayMemory)
 // Past the reserve the delay line grows (allocating) but stays exact.
 TEST(ProcessorBypass, LatencyAboveTheReserveStaysExact)
 {
-  const int latency = NChanDelayLine::DEFAULT_RESERVE + 500;
+  const int latency = NChanDelayLine::kDefaultReserve + 500;
   BypassRig rig(0, false, false, 1024);
   rig.mProc.SetLatency(latency);
-  EXPECT_EQ(rig.mProc.DelayLine()->GetDelayTime(), latency);
   int pos = 0;
   while (pos < latency + 2000)
   {

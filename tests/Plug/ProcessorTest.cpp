@@ -97,7 +97,7 @@ TEST(ProcessorSetup, BlockBeforeSetupUsesDefaultScratch)
 {
   ProbeProcessor proc("1-1 2-2");
   EXPECT_EQ(proc.GetBlockSize(), 0);
-  EXPECT_EQ(proc.GetChunkSize(), PlugProcessor::DEFAULT_SCRATCH_FRAMES);
+  EXPECT_EQ(proc.GetChunkSize(), PlugProcessor::kDefaultScratchFrames);
   for (int c = 0; c < 2; ++c)
   {
     ASSERT_NE(proc.InputSlot(c), nullptr);
@@ -114,7 +114,7 @@ TEST(ProcessorSetup, BlockBeforeSetupUsesDefaultScratch)
   auto inPtrs = Pointers(in);
   auto outPtrs = Pointers(out);
   sum.ProcessChunked(inPtrs.data(), 2, outPtrs.data(), 2, 1300, false);
-  EXPECT_EQ(sum.mLargestNFrames, PlugProcessor::DEFAULT_SCRATCH_FRAMES);
+  EXPECT_EQ(sum.mLargestNFrames, PlugProcessor::kDefaultScratchFrames);
   for (int c = 0; c < 2; ++c)
   {
     double expected = 0.0;
@@ -132,7 +132,7 @@ TEST(ProcessorSetup, SetBlockSize)
   proc.SetBlockSize(0);
   proc.SetBlockSize(-3);
   EXPECT_EQ(proc.GetBlockSize(), 0);
-  EXPECT_EQ(proc.GetChunkSize(), PlugProcessor::DEFAULT_SCRATCH_FRAMES);
+  EXPECT_EQ(proc.GetChunkSize(), PlugProcessor::kDefaultScratchFrames);
 
   proc.SetBlockSize(64);
   EXPECT_EQ(proc.GetBlockSize(), 64);

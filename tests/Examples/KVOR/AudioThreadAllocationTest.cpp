@@ -15,6 +15,8 @@
 #include <new>
 #include <vector>
 
+using namespace kvor;
+
 using namespace Steinberg;
 using namespace Steinberg::Vst;
 

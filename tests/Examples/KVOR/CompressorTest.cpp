@@ -6,6 +6,8 @@
 #include <cmath>
 #include <vector>
 
+using namespace kvor;
+
 namespace {
 
 double DbToGain(double db) { return std::pow(10.0, db / 20.0); }

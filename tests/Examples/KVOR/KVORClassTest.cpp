@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+using namespace kvor;
+
 using namespace plug;
 
 namespace {

@@ -5,21 +5,23 @@
 
 #include <cmath>
 
+using namespace kvor;
+
 namespace {
 
 // The non-zero taps below the centre (odd k), as published with the filters.
-constexpr double OSAA_ODD_TAPS[32] = {
+constexpr double kOsaaOddTaps[32] = {
   -0.000005, 0.000012, -0.000025, 0.000045, -0.000075, 0.000118, -0.00018, 0.000264,
   -0.000377, 0.000524, -0.000713, 0.000954, -0.001255, 0.001627, -0.002082, 0.002635,
   -0.003301, 0.004099, -0.005051, 0.006187, -0.007542, 0.009163, -0.011119, 0.013505,
   -0.01647, 0.020254, -0.025272, 0.032309, -0.043056, 0.061915, -0.105047, 0.317956};
 
-constexpr double OSEQ_ODD_TAPS[16] = {
+constexpr double kOseqOddTaps[16] = {
   -0.000016, 0.000067, -0.000189, 0.000438, -0.000891, 0.001653, -0.002862, 0.00469,
   -0.007364, 0.011189, -0.016631, 0.0245, -0.036479, 0.056928, -0.101933, 0.316897};
 
-double OsaaTap(int k) { return k == 64 ? 0.5 : (k % 2 ? OSAA_ODD_TAPS[k / 2] : 0.0); }
-double OseqTap(int k) { return k == 32 ? 0.5 : (k % 2 ? OSEQ_ODD_TAPS[k / 2] : 0.0); }
+double OsaaTap(int k) { return k == 64 ? 0.5 : (k % 2 ? kOsaaOddTaps[k / 2] : 0.0); }
+double OseqTap(int k) { return k == 32 ? 0.5 : (k % 2 ? kOseqOddTaps[k / 2] : 0.0); }
 
 } // namespace
 

@@ -11,11 +11,13 @@
 #include <limits>
 #include <vector>
 
+using namespace kvor;
+
 namespace {
 
 using plug::test::ReferenceChain;
 
-constexpr double PI = 3.141592653589793;
+constexpr double kPi = 3.141592653589793;
 
 /** A small deterministic generator, so that the test signals are the same everywhere. */
 class Lcg
@@ -73,7 +75,7 @@ Stereo VariedAudio(double rate, double seconds, bool secondSilent, uint64_t seed
     switch (section)
     {
       case 0: // log sweep 20 Hz .. 20 kHz
-        phase += 2.0 * PI * 20.0 * std::pow(1000.0, t) / rate;
+        phase += 2.0 * kPi * 20.0 * std::pow(1000.0, t) / rate;
         l = 0.7 * std::sin(phase);
         r = 0.6 * std::sin(phase * 1.01);
         break;
@@ -84,12 +86,12 @@ Stereo VariedAudio(double rate, double seconds, bool secondSilent, uint64_t seed
       case 2: // silence, where only the offsets move
         break;
       case 3: // loud sines and noise that drive the saturation and the compressor
-        phase += 2.0 * PI * 220.0 / rate;
+        phase += 2.0 * kPi * 220.0 / rate;
         l = 1.4 * std::sin(phase) + 0.3 * rng.Symmetric();
         r = 1.2 * std::sin(phase * 3.0) + 0.3 * rng.Symmetric();
         break;
       case 4: // quiet
-        phase += 2.0 * PI * 1000.0 / rate;
+        phase += 2.0 * kPi * 1000.0 / rate;
         l = 0.001 * std::sin(phase);
         r = 0.001 * rng.Symmetric();
         break;
@@ -321,7 +323,7 @@ TEST(SignalChain, CompressionZeroChangesNothingAndTheNeedleFalls)
   const double rate = 48000.0;
   Stereo in;
   for (int i = 0; i < 14400; ++i)
-    in.Append(0.9 * std::sin(2.0 * PI * 440.0 * i / rate), 0.9 * std::sin(2.0 * PI * 660.0 * i / rate));
+    in.Append(0.9 * std::sin(2.0 * kPi * 440.0 * i / rate), 0.9 * std::sin(2.0 * kPi * 660.0 * i / rate));
 
   SignalChain on, off;
   const Stereo withComp = Process(on, in, Flat(1, 1, 2, 0.0), 480);
@@ -348,7 +350,7 @@ double SteadyReductionDb(SteadyTone tone, double compAmount, double* envelopeDb 
   Stereo in;
   for (int i = 0; i < 48000; ++i)
   {
-    const double v = std::sin(PI / 2.0 * i + PI / 4.0);
+    const double v = std::sin(kPi / 2.0 * i + kPi / 4.0);
     in.Append(tone.left * v, tone.right * v);
   }
   SignalChain on, off;
@@ -422,7 +424,7 @@ TEST(SignalChain, CompressorSwitchedOffPassesTheStageAndKeepsTheEnvelopeRunning)
   const double rate = 48000.0;
   Stereo in;
   for (int i = 0; i < 48000; ++i)
-    in.Append(0.8 * std::sin(2.0 * PI * 300.0 * i / rate), 0.7 * std::sin(2.0 * PI * 500.0 * i / rate));
+    in.Append(0.8 * std::sin(2.0 * kPi * 300.0 * i / rate), 0.7 * std::sin(2.0 * kPi * 500.0 * i / rate));
 
   // Off: the output is the stage itself, the same as with a gain of exactly 1 (compression 0).
   SignalChain off, unity;
@@ -456,7 +458,7 @@ TEST(SignalChain, InputGainDrivesButDoesNotChangeTheLevelOfQuietSignals)
   const double rate = 48000.0;
   Stereo in;
   for (int i = 0; i < 9600; ++i)
-    in.Append(0.01 * std::sin(2.0 * PI * 1000.0 * i / rate), 0.01 * std::sin(2.0 * PI * 1500.0 * i / rate));
+    in.Append(0.01 * std::sin(2.0 * kPi * 1000.0 * i / rate), 0.01 * std::sin(2.0 * kPi * 1500.0 * i / rate));
   ChainSettings unity = Flat(1, 0, 2);
   ChainSettings hot = unity;
   hot.inputGain = std::pow(10.0, 6.0 / 20.0);
@@ -560,7 +562,7 @@ TEST(SignalChain, HugeInputsStayFiniteOrRecoverAtTheNextBlock)
     const size_t burstEnd = 1000;
     for (size_t i = 0; i < 48000; ++i)
     {
-      const double tone = std::sin(2.0 * PI * 997.0 * static_cast<double>(i) / rate);
+      const double tone = std::sin(2.0 * kPi * 997.0 * static_cast<double>(i) / rate);
       const bool burst = i >= 500 && i < burstEnd;
       const double v = burst ? c.level * (c.square ? ((i / 8) % 2 ? 1.0 : -1.0) : tone) : 0.3 * tone;
       in.Append(v, -v);

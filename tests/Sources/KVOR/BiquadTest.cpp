@@ -8,6 +8,8 @@
 #include <complex>
 #include <vector>
 
+using namespace kvor;
+
 namespace {
 
 struct Coeffs
@@ -298,7 +300,7 @@ TEST(Biquad, FrequenciesAtOrAboveHalfTheRateAreLimited)
     {
       SCOPED_TRACE(testing::Message() << "type " << type << " Fc " << fc);
       Biquad f(type, fc, 0.305, type == kPeak ? -8.0 : 8.0);
-      const Coeffs e = ExpectedCoeffs(type, Biquad::MAX_FC, 0.305, type == kPeak ? -8.0 : 8.0);
+      const Coeffs e = ExpectedCoeffs(type, Biquad::kMaxFc, 0.305, type == kPeak ? -8.0 : 8.0);
       EXPECT_EQ(f.Fc, fc);
       EXPECT_EQ(f.a0, e.a0);
       EXPECT_EQ(f.a1, e.a1);

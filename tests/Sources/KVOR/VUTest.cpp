@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
+using namespace kvor;
+
 TEST(VUClass, FallsFromFullScaleToOnePercentIn300Ms)
 {
   VUClass vu;

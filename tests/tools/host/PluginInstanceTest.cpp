@@ -22,10 +22,10 @@ using namespace plug::host::test;
 
 namespace {
 
-constexpr ParamID GAIN = 0;
-constexpr ParamID BYPASS = 1;
-constexpr ParamID LATENCY = 2;
-constexpr int BLOCK = 64;
+constexpr ParamID kGainTag = 0;
+constexpr ParamID kBypassTag = 1;
+constexpr ParamID kLatency = 2;
+constexpr int kBlock = 64;
 
 /** The fixture loaded and instantiated, with the host context given a run loop or none. */
 struct Fixture
@@ -50,7 +50,7 @@ struct Fixture
     mModule.reset();
   }
 
-  bool Start(bool use64Bit, int block = BLOCK)
+  bool Start(bool use64Bit, int block = kBlock)
   {
     return mInstance->SetupProcessing(48000.0, block, use64Bit) && mInstance->Start();
   }
@@ -58,7 +58,7 @@ struct Fixture
 
 /** Runs one block of a constant 0.5 in both channels and answers the left output. */
 template <typename T>
-std::vector<T> RunConstant(PluginInstance& instance, const std::vector<ParamChange>& changes, int frames = BLOCK)
+std::vector<T> RunConstant(PluginInstance& instance, const std::vector<ParamChange>& changes, int frames = kBlock)
 {
   std::vector<T> left(static_cast<size_t>(frames), T(0.5)), right(left);
   const T* inputs[] = {left.data(), right.data()};
@@ -95,10 +95,10 @@ TEST(PluginInstance, DescribesBusesAndParameters)
   EXPECT_EQ(params[2].mUnits, "samples");
   ParamID bypass = 99;
   ASSERT_TRUE(instance.FindBypassParameter(bypass));
-  EXPECT_EQ(bypass, BYPASS);
-  EXPECT_EQ(instance.GetParamText(GAIN, 0.25), "0.5000");
+  EXPECT_EQ(bypass, kBypassTag);
+  EXPECT_EQ(instance.GetParamText(kGainTag, 0.25), "0.5000");
   double value = 0.0;
-  ASSERT_TRUE(instance.GetParamValueByText(GAIN, "1.5", value));
+  ASSERT_TRUE(instance.GetParamValueByText(kGainTag, "1.5", value));
   EXPECT_DOUBLE_EQ(value, 0.75);
 }
 
@@ -114,9 +114,9 @@ TEST_P(ProcessAtSampleSize, AppliesAGainChangeAtItsSampleOffset)
   PluginInstance& instance = *fixture.mInstance;
 
   // Default gain 1.0 until offset 10, then 0.5 (normalised 0.25).
-  const std::vector<ParamChange> changes = {{GAIN, 10, 0.25}};
+  const std::vector<ParamChange> changes = {{kGainTag, 10, 0.25}};
   auto check = [](const auto& out) {
-    for (int f = 0; f < BLOCK; ++f)
+    for (int f = 0; f < kBlock; ++f)
       EXPECT_DOUBLE_EQ(static_cast<double>(out[static_cast<size_t>(f)]), f < 10 ? 0.5 : 0.25) << "frame " << f;
   };
   if (use64)
@@ -125,7 +125,7 @@ TEST_P(ProcessAtSampleSize, AppliesAGainChangeAtItsSampleOffset)
     check(RunConstant<float>(instance, changes));
 
   // The value holds in the next block; bypass passes the input through.
-  const std::vector<ParamChange> bypass = {{BYPASS, 0, 1.0}};
+  const std::vector<ParamChange> bypass = {{kBypassTag, 0, 1.0}};
   if (use64)
   {
     EXPECT_DOUBLE_EQ(RunConstant<double>(instance, {}).back(), 0.25);
@@ -145,10 +145,10 @@ TEST(PluginInstance, RefusesProcessCallsAHostMustNotMake)
 {
   Fixture fixture;
   PluginInstance& instance = *fixture.mInstance;
-  float in[BLOCK] = {}, out[BLOCK] = {};
+  float in[kBlock] = {}, out[kBlock] = {};
   const float* inputs[] = {in, in};
   float* outputs[] = {out, out};
-  EXPECT_FALSE(instance.Process(inputs, 2, outputs, 2, BLOCK)); // not started
+  EXPECT_FALSE(instance.Process(inputs, 2, outputs, 2, kBlock)); // not started
 
   // Arrangements the fixture does not offer are refused before start.
   EXPECT_FALSE(instance.SetBusArrangements({SpeakerArr::kMono}, {SpeakerArr::kMono}));
@@ -156,27 +156,27 @@ TEST(PluginInstance, RefusesProcessCallsAHostMustNotMake)
   ASSERT_TRUE(fixture.Start(false));
   EXPECT_FALSE(instance.SetBusArrangements({SpeakerArr::kStereo}, {SpeakerArr::kStereo})); // started
 
-  EXPECT_TRUE(instance.Process(inputs, 2, outputs, 2, BLOCK));
-  EXPECT_FALSE(instance.Process(inputs, 2, outputs, 2, BLOCK + 1)); // longer than the set-up allows
+  EXPECT_TRUE(instance.Process(inputs, 2, outputs, 2, kBlock));
+  EXPECT_FALSE(instance.Process(inputs, 2, outputs, 2, kBlock + 1)); // longer than the set-up allows
   const double* wide[] = {nullptr, nullptr};
   double* wideOut[] = {nullptr, nullptr};
-  EXPECT_FALSE(instance.Process(wide, 2, wideOut, 2, BLOCK)); // set up for 32-bit
-  const ParamChange outside[] = {{GAIN, BLOCK, 0.5}};
-  EXPECT_FALSE(instance.Process(inputs, 2, outputs, 2, BLOCK, outside, 1));
-  const ParamChange negative[] = {{GAIN, -1, 0.5}};
-  EXPECT_FALSE(instance.Process(inputs, 2, outputs, 2, BLOCK, negative, 1));
+  EXPECT_FALSE(instance.Process(wide, 2, wideOut, 2, kBlock)); // set up for 32-bit
+  const ParamChange outside[] = {{kGainTag, kBlock, 0.5}};
+  EXPECT_FALSE(instance.Process(inputs, 2, outputs, 2, kBlock, outside, 1));
+  const ParamChange negative[] = {{kGainTag, -1, 0.5}};
+  EXPECT_FALSE(instance.Process(inputs, 2, outputs, 2, kBlock, negative, 1));
 
   // Fewer channels than the buses have: the rest are silence in and scratch out.
-  float mono[BLOCK];
+  float mono[kBlock];
   for (float& s : mono)
     s = 0.5f;
   const float* one[] = {mono};
-  EXPECT_TRUE(instance.Process(one, 1, outputs, 1, BLOCK));
+  EXPECT_TRUE(instance.Process(one, 1, outputs, 1, kBlock));
   EXPECT_FLOAT_EQ(out[0], 0.5f);
   EXPECT_FLOAT_EQ(mono[0], 0.5f); // the caller's input is never written
 
   instance.Stop();
-  EXPECT_FALSE(instance.Process(inputs, 2, outputs, 2, BLOCK));
+  EXPECT_FALSE(instance.Process(inputs, 2, outputs, 2, kBlock));
 }
 
 TEST(PluginInstance, StateRoundTripRestoresProcessingAndControllerValues)
@@ -185,7 +185,7 @@ TEST(PluginInstance, StateRoundTripRestoresProcessingAndControllerValues)
   {
     Fixture fixture;
     ASSERT_TRUE(fixture.Start(false));
-    RunConstant<float>(*fixture.mInstance, {{GAIN, 0, 0.25}, {LATENCY, 0, 0.5}});
+    RunConstant<float>(*fixture.mInstance, {{kGainTag, 0, 0.25}, {kLatency, 0, 0.5}});
     ASSERT_TRUE(fixture.mInstance->GetState(state));
   }
   EXPECT_EQ(state.size(), 20u);
@@ -193,8 +193,8 @@ TEST(PluginInstance, StateRoundTripRestoresProcessingAndControllerValues)
   Fixture fixture;
   PluginInstance& instance = *fixture.mInstance;
   ASSERT_TRUE(instance.SetState(state));
-  EXPECT_DOUBLE_EQ(instance.GetParamNormalized(GAIN), 0.25);
-  EXPECT_DOUBLE_EQ(instance.GetParamNormalized(LATENCY), 0.5);
+  EXPECT_DOUBLE_EQ(instance.GetParamNormalized(kGainTag), 0.25);
+  EXPECT_DOUBLE_EQ(instance.GetParamNormalized(kLatency), 0.5);
   EXPECT_EQ(instance.GetLatencySamples(), 32u);
   ASSERT_TRUE(fixture.Start(false));
   EXPECT_FLOAT_EQ(RunConstant<float>(instance, {}).front(), 0.25f);
@@ -210,7 +210,7 @@ TEST(PluginInstance, StateSurvivesShortReadsButNotFailingStreams)
   {
     Fixture fixture;
     ASSERT_TRUE(fixture.Start(false));
-    RunConstant<float>(*fixture.mInstance, {{GAIN, 0, 0.75}});
+    RunConstant<float>(*fixture.mInstance, {{kGainTag, 0, 0.75}});
     ASSERT_TRUE(fixture.mInstance->GetState(state));
   }
 
@@ -234,7 +234,7 @@ TEST(PluginInstance, StateSurvivesShortReadsButNotFailingStreams)
     stream->SetFaults(c.mFaults);
     EXPECT_EQ(fixture.mInstance->SetState(stream), c.mRestored) << c.mName;
     // A refused state leaves every value as it was.
-    EXPECT_DOUBLE_EQ(fixture.mInstance->GetParamNormalized(GAIN), c.mRestored ? 0.75 : 0.5) << c.mName;
+    EXPECT_DOUBLE_EQ(fixture.mInstance->GetParamNormalized(kGainTag), c.mRestored ? 0.75 : 0.5) << c.mName;
   }
 
   // Writing: a refusing or full stream makes getState fail.
@@ -261,7 +261,7 @@ TEST(PluginInstance, PlugInTimersRunOnTheHostRunLoopAndReportLatencyChanges)
     ASSERT_TRUE(fixture.Start(false));
     EXPECT_EQ(instance.GetLatencySamples(), 0u);
 
-    RunConstant<float>(instance, {{LATENCY, 5, 0.25}});
+    RunConstant<float>(instance, {{kLatency, 5, 0.25}});
     EXPECT_EQ(instance.GetLatencySamples(), 16u);
     ComponentHandler& handler = instance.GetComponentHandler();
     EXPECT_EQ(handler.Count(ComponentHandler::ECall::RestartComponent), 0); // only from the main loop
@@ -283,7 +283,7 @@ TEST(PluginInstance, WorksWithTheRealRunLoopAndWithoutAny)
     LinuxRunLoop runLoop;
     Fixture fixture(&runLoop);
     ASSERT_TRUE(fixture.Start(false));
-    RunConstant<float>(*fixture.mInstance, {{LATENCY, 0, 1.0}});
+    RunConstant<float>(*fixture.mInstance, {{kLatency, 0, 1.0}});
     ComponentHandler& handler = fixture.mInstance->GetComponentHandler();
     // The fixture's timer runs every 10 ms: a bounded number of passes must see it.
     for (int i = 0; i < 200 && handler.Count(ComponentHandler::ECall::RestartComponent) == 0; ++i)
@@ -331,9 +331,9 @@ TEST(PluginInstance, SurvivesManyLoadCreateProcessReleaseCycles)
       ASSERT_TRUE(instance->Start());
       const double gain = (cycle % 5) / 4.0;
       if (cycle % 3 == 0)
-        ASSERT_DOUBLE_EQ(RunConstant<double>(*instance, {{GAIN, 0, gain}}, 32).back(), gain);
+        ASSERT_DOUBLE_EQ(RunConstant<double>(*instance, {{kGainTag, 0, gain}}, 32).back(), gain);
       else
-        ASSERT_FLOAT_EQ(RunConstant<float>(*instance, {{GAIN, 0, gain}}, 32).back(), static_cast<float>(gain));
+        ASSERT_FLOAT_EQ(RunConstant<float>(*instance, {{kGainTag, 0, gain}}, 32).back(), static_cast<float>(gain));
     }
   }
   EXPECT_EQ(host->getRefCount(), 1);
