@@ -624,6 +624,16 @@ private:
   void DeleteListedControl(IControl* control);
   /** Ends the host edits a capture's press began. */
   void EndCaptureEdits(Capture& capture);
+  /** Drops one pointer's capture, ending its edits; nothing when it holds nothing. */
+  void DropCapture(uint64_t touchID);
+  /** Takes a control into a special slot (a second one is deleted) or deletes the slot's control. */
+  void AttachSpecial(IControl*& slot, IControl* control);
+  void RemoveSpecial(IControl*& slot);
+  using BitmapSource = std::function<APIBitmap*(StaticStorage<APIBitmap>& cache, int targetScale, const char* ext)>;
+  /** The steps both bitmap loads share: name, target scale, cache, extension; source supplies what is not cached
+   * (cached in turn by it). */
+  IBitmap LoadBitmapFrom(const char* name, int nStates, bool framesAreHorizontal, int targetScale,
+                         const BitmapSource& source);
   void BeginEdits(IControl* control, uint64_t touchID);
   void UpdateHover(float x, float y, const IMouseMod& mod, bool& hasControl);
   IControl* SpecialControlAt(float x, float y) const;

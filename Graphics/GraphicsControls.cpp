@@ -59,17 +59,14 @@ void Graphics::AttachPanelBackground(const IPattern& pattern)
 
 void Graphics::AttachCornerResizer(IControl* handle, EUIResizerMode sizeMode, bool layoutOnResize)
 {
-  if (!handle)
-    return;
-  if (mCornerResizer)
+  if (!handle || mCornerResizer)
   {
     delete handle;
     return;
   }
-  mCornerResizer = handle;
   mGUISizeMode = sizeMode;
   mLayoutOnResize = layoutOnResize;
-  InitControl(mCornerResizer);
+  AttachSpecial(mCornerResizer, handle);
 }
 
 void Graphics::AttachBubbleControl(IControl* bubble)
@@ -80,50 +77,47 @@ void Graphics::AttachBubbleControl(IControl* bubble)
   mBubbles.Add(bubble);
 }
 
-void Graphics::AttachTextEntryControl(IControl* textEntry)
+void Graphics::AttachSpecial(IControl*& slot, IControl* control)
 {
-  if (!textEntry)
+  if (!control)
     return;
-  if (mTextEntryControl)
+  if (slot)
   {
-    delete textEntry;
+    delete control;
     return;
   }
-  mTextEntryControl = textEntry;
-  InitControl(mTextEntryControl);
+  slot = control;
+  InitControl(control);
+}
+
+void Graphics::RemoveSpecial(IControl*& slot)
+{
+  IControl* control = slot;
+  if (!control)
+    return;
+  ForgetControl(control);
+  slot = nullptr;
+  delete control;
+}
+
+void Graphics::AttachTextEntryControl(IControl* textEntry)
+{
+  AttachSpecial(mTextEntryControl, textEntry);
 }
 
 void Graphics::RemoveTextEntryControl()
 {
-  IControl* control = mTextEntryControl;
-  if (!control)
-    return;
-  ForgetControl(control);
-  mTextEntryControl = nullptr;
-  delete control;
+  RemoveSpecial(mTextEntryControl);
 }
 
 void Graphics::AttachPopupMenuControl(IControl* popupMenu)
 {
-  if (!popupMenu)
-    return;
-  if (mPopupControl)
-  {
-    delete popupMenu;
-    return;
-  }
-  mPopupControl = popupMenu;
-  InitControl(mPopupControl);
+  AttachSpecial(mPopupControl, popupMenu);
 }
 
 void Graphics::RemovePopupMenuControl()
 {
-  IControl* control = mPopupControl;
-  if (!control)
-    return;
-  ForgetControl(control);
-  mPopupControl = nullptr;
-  delete control;
+  RemoveSpecial(mPopupControl);
 }
 
 void Graphics::ShowFPSDisplay(bool enable)

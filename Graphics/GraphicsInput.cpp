@@ -96,6 +96,17 @@ void Graphics::EndCaptureEdits(Capture& capture)
     mDelegate.EndInformHostOfParamChangeFromUI(paramIdx);
 }
 
+void Graphics::DropCapture(uint64_t touchID)
+{
+  // The control may have released the captures itself (a resize or a removal) while it handled the event.
+  auto captured = mCaptures.find(touchID);
+  if (captured == mCaptures.end())
+    return;
+  Capture capture = std::move(captured->second);
+  mCaptures.erase(captured);
+  EndCaptureEdits(capture);
+}
+
 void Graphics::ReleaseMouseCapture()
 {
   // A capture can be dropped before its release (a resize, a removed control, a popup): the host edit that its
@@ -164,15 +175,8 @@ void Graphics::OnMouseUp(const std::vector<IMouseInfo>& points)
       auto captured = mCaptures.find(point.ms.touchID);
       if (captured == mCaptures.end())
         continue;
-      IControl* control = captured->second.mControl;
-      control->OnMouseUp(point.x, point.y, point.ms);
-      // The control may have released the captures itself (a resize or a removal).
-      captured = mCaptures.find(point.ms.touchID);
-      if (captured == mCaptures.end())
-        continue;
-      Capture capture = std::move(captured->second);
-      mCaptures.erase(captured);
-      EndCaptureEdits(capture);
+      captured->second.mControl->OnMouseUp(point.x, point.y, point.ms);
+      DropCapture(point.ms.touchID);
     }
   }
 
@@ -281,12 +285,7 @@ void Graphics::OnTouchCancelled(const std::vector<IMouseInfo>& points)
     if (captured == mCaptures.end())
       continue;
     captured->second.mControl->OnTouchCancelled(point.x, point.y, point.ms);
-    captured = mCaptures.find(point.ms.touchID);
-    if (captured == mCaptures.end())
-      continue;
-    Capture capture = std::move(captured->second);
-    mCaptures.erase(captured);
-    EndCaptureEdits(capture);
+    DropCapture(point.ms.touchID);
   }
 }
 

@@ -126,7 +126,8 @@ APIBitmap* Graphics::SearchBitmapInCache(const char* name, int targetScale, int&
 
 // ---- Bitmaps ----
 
-IBitmap Graphics::LoadBitmap(const char* name, int nStates, bool framesAreHorizontal, int targetScale)
+IBitmap Graphics::LoadBitmapFrom(const char* name, int nStates, bool framesAreHorizontal, int targetScale,
+                                 const BitmapSource& source)
 {
   if (!name || !*name)
   {
@@ -138,89 +139,81 @@ IBitmap Graphics::LoadBitmap(const char* name, int nStates, bool framesAreHorizo
   if (targetScale == 0)
     targetScale = static_cast<int>(std::ceil(mScreenScale));
 
-  if (APIBitmap* cached = cache.Find(name, targetScale))
-    return IBitmap(cached, nStates, framesAreHorizontal, name);
-
-  const char* ext = ExtensionOf(name);
-  if (!BitmapExtSupported(ext))
+  APIBitmap* bitmap = cache.Find(name, targetScale);
+  if (!bitmap)
   {
-    ReportResourceFailure("bitmap type not supported", name);
-    return IBitmap();
-  }
-
-  StrBuf path;
-  int sourceScale = 0;
-  const EResourceLocation location = SearchImageResource(name, ext, path, targetScale, sourceScale);
-  APIBitmap* bitmap = nullptr;
-  if (location != kNotFound)
-  {
-    // A file of another scale may have been decoded before: it is cached under its own scale.
-    bitmap = cache.Find(name, sourceScale);
-    if (!bitmap)
+    const char* ext = ExtensionOf(name);
+    if (!BitmapExtSupported(ext))
     {
-      bitmap = LoadAPIBitmap(path.Get(), sourceScale, location, ext);
-      if (!bitmap || bitmap->GetWidth() <= 0 || bitmap->GetHeight() <= 0)
-      {
-        delete bitmap;
-        ReportResourceFailure("bitmap file cannot be decoded", path.Get());
-        return IBitmap();
-      }
-      cache.Add(bitmap, name, sourceScale);
-    }
-  }
-  else
-  {
-    bitmap = SearchBitmapInCache(name, targetScale, sourceScale);
-    if (!bitmap)
-    {
-      ReportResourceFailure("bitmap file not found", name);
+      ReportResourceFailure("bitmap type not supported", name);
       return IBitmap();
     }
+    bitmap = source(cache, targetScale, ext);
   }
-  return IBitmap(bitmap, nStates, framesAreHorizontal, name);
+  return bitmap ? IBitmap(bitmap, nStates, framesAreHorizontal, name) : IBitmap();
+}
+
+namespace {
+
+/** A decoded bitmap with pixels, or a reported failure (the bitmap, if any, deleted). */
+APIBitmap* Usable(APIBitmap* bitmap, const char* what, const char* name)
+{
+  if (bitmap && bitmap->GetWidth() > 0 && bitmap->GetHeight() > 0)
+    return bitmap;
+  delete bitmap;
+  ReportResourceFailure(what, name);
+  return nullptr;
+}
+
+} // namespace
+
+IBitmap Graphics::LoadBitmap(const char* name, int nStates, bool framesAreHorizontal, int targetScale)
+{
+  return LoadBitmapFrom(name, nStates, framesAreHorizontal, targetScale,
+                        [&](StaticStorage<APIBitmap>& cache, int target, const char* ext) -> APIBitmap* {
+                          StrBuf path;
+                          int sourceScale = 0;
+                          const EResourceLocation location = SearchImageResource(name, ext, path, target, sourceScale);
+                          if (location == kNotFound)
+                          {
+                            // No file at any scale: a bitmap made from memory under this name may be cached.
+                            if (APIBitmap* cached = SearchBitmapInCache(name, target, sourceScale))
+                              return cached;
+                            ReportResourceFailure("bitmap file not found", name);
+                            return nullptr;
+                          }
+                          // A file of another scale may have been decoded before: it is cached under its own
+                          // scale and not decoded again.
+                          if (APIBitmap* cached = cache.Find(name, sourceScale))
+                            return cached;
+                          APIBitmap* decoded = Usable(LoadAPIBitmap(path.Get(), sourceScale, location, ext),
+                                                      "bitmap file cannot be decoded", path.Get());
+                          if (decoded)
+                            cache.Add(decoded, name, sourceScale);
+                          return decoded;
+                        });
 }
 
 IBitmap Graphics::LoadBitmap(const char* name, const void* pData, int dataSize, int nStates, bool framesAreHorizontal,
                              int targetScale)
 {
-  if (!name || !*name)
-  {
-    ReportResourceFailure("bitmap without a name", "");
-    return IBitmap();
-  }
-  StaticStorage<APIBitmap>& cache = BitmapCache();
-  StaticStorage<APIBitmap>::Accessor lock(cache);
-  if (targetScale == 0)
-    targetScale = static_cast<int>(std::ceil(mScreenScale));
-
-  if (APIBitmap* cached = cache.Find(name, targetScale))
-    return IBitmap(cached, nStates, framesAreHorizontal, name);
-
-  if (!BitmapExtSupported(ExtensionOf(name)))
-  {
-    ReportResourceFailure("bitmap type not supported", name);
-    return IBitmap();
-  }
-
-  int sourceScale = 0;
-  if (APIBitmap* cached = SearchBitmapInCache(name, targetScale, sourceScale))
-    return IBitmap(cached, nStates, framesAreHorizontal, name);
-
-  if (!pData || dataSize <= 0)
-  {
-    ReportResourceFailure("bitmap data missing", name);
-    return IBitmap();
-  }
-  // The decoded bitmap is the caller's, so this cache is its only owner.
-  APIBitmap* bitmap = LoadAPIBitmap(name, pData, dataSize, 1);
-  if (!bitmap || bitmap->GetWidth() <= 0 || bitmap->GetHeight() <= 0)
-  {
-    delete bitmap;
-    ReportResourceFailure("bitmap data cannot be decoded", name);
-    return IBitmap();
-  }
-  cache.Add(bitmap, name, 1.0);
-  return IBitmap(bitmap, nStates, framesAreHorizontal, name);
+  return LoadBitmapFrom(name, nStates, framesAreHorizontal, targetScale,
+                        [&](StaticStorage<APIBitmap>& cache, int target, const char*) -> APIBitmap* {
+                          int sourceScale = 0;
+                          if (APIBitmap* cached = SearchBitmapInCache(name, target, sourceScale))
+                            return cached;
+                          if (!pData || dataSize <= 0)
+                          {
+                            ReportResourceFailure("bitmap data missing", name);
+                            return nullptr;
+                          }
+                          // The decoded bitmap is the caller's, so this cache is its only owner.
+                          APIBitmap* decoded = Usable(LoadAPIBitmap(name, pData, dataSize, 1),
+                                                      "bitmap data cannot be decoded", name);
+                          if (decoded)
+                            cache.Add(decoded, name, 1.0);
+                          return decoded;
+                        });
 }
 
 IBitmap Graphics::ScaleBitmap(const IBitmap& inBitmap, const char* cacheName, int targetScale)

@@ -52,40 +52,39 @@ private:
   }
 };
 
-void BM_RedrawOneKnobDirty(benchmark::State& state)
+/** One poll of the view's timer per iteration, after prepare has made some controls dirty (or none). */
+template <class Prepare>
+void PollEveryIteration(benchmark::State& state, Prepare prepare)
 {
   KvorSizedEditor editor;
   IRECTList rects;
-  double value = 0.0;
   for (auto _ : state)
   {
-    value = value > 0.9 ? 0.0 : value + 0.01;
-    editor.mKnob->SetValueFromDelegate(value);
+    prepare(editor);
     benchmark::DoNotOptimize(editor.ui.Tick(rects));
     editor.ui.ClearOps();
   }
+}
+
+void BM_RedrawOneKnobDirty(benchmark::State& state)
+{
+  double value = 0.0;
+  PollEveryIteration(state, [&](KvorSizedEditor& editor) {
+    value = value > 0.9 ? 0.0 : value + 0.01;
+    editor.mKnob->SetValueFromDelegate(value);
+  });
 }
 BENCHMARK(BM_RedrawOneKnobDirty);
 
 void BM_RedrawAllDirty(benchmark::State& state)
 {
-  KvorSizedEditor editor;
-  IRECTList rects;
-  for (auto _ : state)
-  {
-    editor.ui.SetAllControlsDirty();
-    benchmark::DoNotOptimize(editor.ui.Tick(rects));
-    editor.ui.ClearOps();
-  }
+  PollEveryIteration(state, [](KvorSizedEditor& editor) { editor.ui.SetAllControlsDirty(); });
 }
 BENCHMARK(BM_RedrawAllDirty);
 
 void BM_PollNothingDirty(benchmark::State& state)
 {
-  KvorSizedEditor editor;
-  IRECTList rects;
-  for (auto _ : state)
-    benchmark::DoNotOptimize(editor.ui.Tick(rects));
+  PollEveryIteration(state, [](KvorSizedEditor&) {});
 }
 BENCHMARK(BM_PollNothingDirty);
 

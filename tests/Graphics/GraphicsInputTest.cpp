@@ -214,16 +214,8 @@ TEST_F(InputTest, HostMenuFromAnotherPointerEndsTheHeldEdit)
 {
   editor.ui.EnableMultiTouch(true);
   auto* other = Attach(new ProbeControl(IRECT(60, 10, 100, 50), 4));
-  IMouseInfo press;
-  press.x = 20;
-  press.y = 20;
-  press.ms = IMouseMod(true, false, false, false, false, 1);
-  editor.ui.OnMouseDown({press});
-  IMouseInfo menu;
-  menu.x = 70;
-  menu.y = 20;
-  menu.ms = IMouseMod(false, true, false, false, false, 2);
-  editor.ui.OnMouseDown({menu});
+  editor.ui.OnMouseDown({RecordingGraphics::Pointer(20, 20, IMouseMod(true, false, false, false, false, 1))});
+  editor.ui.OnMouseDown({RecordingGraphics::Pointer(70, 20, IMouseMod(false, true, false, false, false, 2))});
   EXPECT_EQ(editor.dlg.Gestures(), (std::vector<std::string>{"begin 3", "end 3"}));
   EXPECT_EQ(editor.dlg.mContextMenus, (std::vector<int>{4, 70, 20}));
   EXPECT_FALSE(editor.ui.ControlIsCaptured(other));
@@ -232,10 +224,7 @@ TEST_F(InputTest, HostMenuFromAnotherPointerEndsTheHeldEdit)
 TEST_F(InputTest, CancelledTouchEndsItsEdit)
 {
   editor.ui.MouseDown(20, 20);
-  IMouseInfo info;
-  info.x = 20;
-  info.y = 20;
-  editor.ui.OnTouchCancelled({info});
+  editor.ui.OnTouchCancelled({RecordingGraphics::Pointer(20, 20, kLeft)});
   EXPECT_FALSE(editor.ui.ControlIsCaptured(knob));
   EXPECT_EQ(editor.dlg.Gestures(), (std::vector<std::string>{"begin 3", "end 3"}));
 }
@@ -295,10 +284,7 @@ TEST_F(InputTest, ScaleDragWithoutAPressPositionChangesNothing)
 {
   editor.ui.AttachCornerResizer(new TestHandle(IRECT(151, 576, 171, 596)), EUIResizerMode::Scale);
   editor.ui.StartDragResize();
-  IMouseInfo info;
-  info.x = 300;
-  info.y = 300;
-  editor.ui.OnMouseDrag({info}); // no press was seen: the press position is still -1
+  editor.ui.OnMouseDrag({RecordingGraphics::Pointer(300, 300, kLeft)}); // no press seen: its position is still -1
   EXPECT_FLOAT_EQ(editor.ui.GetDrawScale(), 1.f);
 
   Editor atOrigin;

@@ -1,13 +1,12 @@
 // Tests of resources: the locked caches, the search for scale variants, bitmap loading and ownership, raw files,
 // SVG documents and fonts, with PNG files written by the tests.
 #include "Graphics/IBitmapControls.h"
+#include "support/Programs.h"
 #include "support/RecordingGraphics.h"
 
 #include <stb/stb_image_write.h>
 
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -30,19 +29,13 @@ class ResourcesTest : public ::testing::Test
 protected:
   void SetUp() override
   {
-    mFolder = fs::temp_directory_path() / ("kvor-graphics-" + std::to_string(getpid()));
-    fs::remove_all(mFolder);
-    fs::create_directories(mFolder);
+    mFolder = mTemp.Path();
     RegisterBundle(kBundleID, mFolder.c_str());
     editor.ui.mBundleID = kBundleID;
     mLiveBefore = LiveRecordingBitmaps();
   }
 
-  void TearDown() override
-  {
-    UnregisterBundle(kBundleID);
-    fs::remove_all(mFolder);
-  }
+  void TearDown() override { UnregisterBundle(kBundleID); }
 
   /** A w × h PNG of opaque grey. */
   void WritePng(const std::string& name, int w, int h)
@@ -69,6 +62,7 @@ protected:
     return bytes;
   }
 
+  test::TempFolder mTemp;
   fs::path mFolder;
   Editor editor;
   int mLiveBefore = 0;

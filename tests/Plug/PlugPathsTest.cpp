@@ -1,9 +1,8 @@
 // Tests of the resource lookup: bundle folder, then the user's data folder, then the name as a path.
 #include "Plug/PlugPaths.h"
+#include "support/Programs.h"
 
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -23,8 +22,7 @@ class PathsTest : public ::testing::Test
 protected:
   void SetUp() override
   {
-    mRoot = fs::temp_directory_path() / ("kvor-paths-" + std::to_string(getpid()));
-    fs::remove_all(mRoot);
+    mRoot = mTemp.Path();
     mBundle = mRoot / "KVOR.vst3" / "Contents" / "Resources";
     mShared = mRoot / "data" / "KVOR" / "Resources";
     fs::create_directories(mBundle / "images");
@@ -43,7 +41,6 @@ protected:
       setenv("XDG_DATA_HOME", mPreviousDataHome.c_str(), 1);
     else
       unsetenv("XDG_DATA_HOME");
-    fs::remove_all(mRoot);
   }
 
   static void Touch(const fs::path& file) { std::ofstream(file) << "x"; }
@@ -54,6 +51,7 @@ protected:
     return LocateResource(name, type, mResult, kBundleID, nullptr, subPath);
   }
 
+  test::TempFolder mTemp;
   fs::path mRoot, mBundle, mShared;
   std::string mPreviousDataHome;
   bool mHadDataHome = false;

@@ -128,24 +128,8 @@ public:
     return Tick(rects);
   }
 
-  /** Shortcuts for one-pointer mouse events. */
-  void MouseDown(float x, float y, IMouseMod mod = IMouseMod(true, false))
-  {
-    IMouseInfo info;
-    info.x = x;
-    info.y = y;
-    info.ms = mod;
-    OnMouseDown({info});
-  }
-  void MouseUp(float x, float y, IMouseMod mod = IMouseMod(true, false))
-  {
-    IMouseInfo info;
-    info.x = x;
-    info.y = y;
-    info.ms = mod;
-    OnMouseUp({info});
-  }
-  void MouseDrag(float x, float y, float dX, float dY, IMouseMod mod = IMouseMod(true, false))
+  /** One pointer of an event. */
+  static IMouseInfo Pointer(float x, float y, const IMouseMod& mod, float dX = 0.f, float dY = 0.f)
   {
     IMouseInfo info;
     info.x = x;
@@ -153,7 +137,15 @@ public:
     info.dX = dX;
     info.dY = dY;
     info.ms = mod;
-    OnMouseDrag({info});
+    return info;
+  }
+
+  /** Shortcuts for one-pointer mouse events. */
+  void MouseDown(float x, float y, IMouseMod mod = IMouseMod(true, false)) { OnMouseDown({Pointer(x, y, mod)}); }
+  void MouseUp(float x, float y, IMouseMod mod = IMouseMod(true, false)) { OnMouseUp({Pointer(x, y, mod)}); }
+  void MouseDrag(float x, float y, float dX, float dY, IMouseMod mod = IMouseMod(true, false))
+  {
+    OnMouseDrag({Pointer(x, y, mod, dX, dY)});
   }
 
   // ---- Fake platform ----
