@@ -46,7 +46,8 @@ public:
 
   /** Counts itself as a user of the shared bitmap and SVG caches. */
   Graphics(GraphicsEditorDelegate& dlg, int w, int h, int fps = 0, float scale = 1.f);
-  /** Removes every control, then counts itself out of the shared caches (the last user empties them). */
+  /** Thread: main. Called when the editor closes (through the platform class's destructor). Default: removes every
+   * control, then counts itself out of the shared caches (the last user empties them). */
   virtual ~Graphics();
 
   Graphics(const Graphics&) = delete;

@@ -39,6 +39,7 @@ public:
   IControl(const IRECT& bounds, std::initializer_list<int> params, ActionFunc action = nullptr);
   /** One value without a parameter. */
   IControl(const IRECT& bounds, ActionFunc action);
+  /** Thread: main. Called when the engine removes the control or closes. Default: releases what it owns. */
   virtual ~IControl() = default;
 
   IControl(const IControl&) = delete;

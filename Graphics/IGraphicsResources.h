@@ -23,6 +23,7 @@ public:
   : mBitmap(bitmap), mWidth(width), mHeight(height), mScale(scale), mDrawScale(drawScale)
   {
   }
+  /** Thread: main. Called when its cache or layer lets it go. Default: nothing (the backend frees its image). */
   virtual ~APIBitmap() = default;
   APIBitmap(const APIBitmap&) = delete;
   APIBitmap& operator=(const APIBitmap&) = delete;
@@ -144,6 +145,7 @@ private:
 class PlatformFont
 {
 public:
+  /** Thread: main. Called when the font was handed on. Default: nothing (the platform frees its data). */
   virtual ~PlatformFont() = default;
 };
 

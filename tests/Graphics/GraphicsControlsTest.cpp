@@ -67,8 +67,8 @@ TEST(ControlList, ATakenTagRefusesTheControlWithoutLeakingIt)
 
 TEST(ControlList, TraversalOrderPutsTheHandleAndBubblesLast)
 {
+  std::vector<std::string> log; // outlives the editor, whose controls write into it when they go
   Editor editor;
-  std::vector<std::string> log;
   Graphics& ui = editor.ui;
   ui.AttachCornerResizer(new NamedControl("resizer", log));
   ui.AttachControl(new NamedControl("c1", log));
@@ -94,8 +94,8 @@ TEST(ControlList, TraversalOrderPutsTheHandleAndBubblesLast)
 
 TEST(ControlList, BackgroundGoesToIndexZero)
 {
+  std::vector<std::string> log; // outlives the editor, whose controls write into it when they go
   Editor editor;
-  std::vector<std::string> log;
   editor.ui.AttachControl(new NamedControl("c1", log));
   editor.ui.AttachPanelBackground(IPattern(COLOR_GRAY));
   editor.ui.AttachControl(new NamedControl("c2", log));
@@ -108,8 +108,8 @@ TEST(ControlList, BackgroundGoesToIndexZero)
 
 TEST(ControlList, RemoveControlsRemovesFromTheEndAndDirtiesAll)
 {
+  std::vector<std::string> log; // outlives the editor, whose controls write into it when they go
   Editor editor;
-  std::vector<std::string> log;
   for (const char* name : {"c0", "c1", "c2", "c3", "c4"})
     editor.ui.AttachControl(new NamedControl(name, log), name[1] - '0');
   editor.ui.SetAllControlsClean();

@@ -91,8 +91,8 @@ TEST(Redraw, RegionIsPreparedBeforeEachControl)
 
 TEST(Redraw, OrderIsBackgroundFirstHiddenSkippedHandleAndBubbleLast)
 {
-  Editor editor;
   std::vector<std::string> log;
+  Editor editor;
   Graphics& ui = editor.ui;
   const IRECT everywhere(0, 0, 171, 596);
   ui.AttachCornerResizer(new DrawLogControl("resizer", log, IRECT(151, 576, 171, 596)));
@@ -115,8 +115,8 @@ TEST(Redraw, OrderIsBackgroundFirstHiddenSkippedHandleAndBubbleLast)
 
 TEST(Redraw, EachControlIsDrawnOncePerRectangleItTouchesClippedToIt)
 {
-  Editor editor;
   std::vector<std::string> log;
+  Editor editor;
   auto* middle = new DrawLogControl("middle", log, IRECT(40, 20, 60, 30));
   auto* left = new DrawLogControl("left", log, IRECT(0, 20, 10, 30));
   auto* right = new DrawLogControl("right", log, IRECT(90, 20, 100, 30));
