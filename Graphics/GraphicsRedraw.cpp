@@ -14,17 +14,6 @@ namespace {
 // A dirty control is redrawn a little beyond its rectangle, so antialiased edges are repainted too.
 constexpr float kDirtyPadding = 0.75f;
 
-/** The redraw's own intersection: bounds is the first rectangle of the overlap test, and a rectangle touching
- * bounds' right or bottom edge counts as overlapping (the zero-size result is then skipped). */
-IRECT ClipOf(const IRECT& bounds, const IRECT& c)
-{
-  const bool overlaps = !bounds.IsEmpty() && !c.IsEmpty() && c.L <= bounds.R && bounds.L < c.R && c.T <= bounds.B &&
-                        bounds.T < c.B;
-  if (!overlaps)
-    return IRECT();
-  return IRECT(std::max(bounds.L, c.L), std::max(bounds.T, c.T), std::min(bounds.R, c.R), std::min(bounds.B, c.B));
-}
-
 } // namespace
 
 bool Graphics::IsDirty(IRECTList& rects)
@@ -86,7 +75,7 @@ void Graphics::DrawControl(IControl* control, const IRECT& bounds, float scale)
     return;
 
   const IRECT controlBounds = control->GetRect().Padded(kDirtyPadding).PixelAligned(scale);
-  const IRECT clip = ClipOf(bounds, controlBounds);
+  const IRECT clip = IRECTList::Intersection(bounds, controlBounds);
   if (clip.W() <= 0.f || clip.H() <= 0.f)
     return;
 

@@ -26,13 +26,6 @@ bool Overlaps(const IRECT& a, const IRECT& b)
   return !Empty(a) && !Empty(b) && b.L <= a.R && a.L < b.R && b.T <= a.B && a.T < b.B;
 }
 
-IRECT Intersection(const IRECT& a, const IRECT& b)
-{
-  if (!Overlaps(a, b))
-    return IRECT();
-  return IRECT(std::max(a.L, b.L), std::max(a.T, b.T), std::min(a.R, b.R), std::min(a.B, b.B));
-}
-
 bool Mergeable(const IRECT& a, const IRECT& b)
 {
   if (Empty(a) || Empty(b))
@@ -60,6 +53,13 @@ float Area(const IRECT& a)
 constexpr size_t kGrowStep = 4096 / sizeof(IRECT);
 
 } // namespace
+
+IRECT IRECTList::Intersection(const IRECT& a, const IRECT& b)
+{
+  if (!Overlaps(a, b))
+    return IRECT();
+  return IRECT(std::max(a.L, b.L), std::max(a.T, b.T), std::min(a.R, b.R), std::min(a.B, b.B));
+}
 
 IRECTList::IRECTList()
 {

@@ -29,6 +29,10 @@ public:
   /** Removes overlaps, then merges neighbours with a common edge. */
   void Optimize();
 
+  /** The intersection the redraw uses: as IRECT's, except that b touching a's right or bottom edge counts (the
+   * result then has no width or height). The empty rectangle when they do not meet. */
+  static IRECT Intersection(const IRECT& a, const IRECT& b);
+
   /** Appends one piece of r without x and returns the other; x is the intersection of r with another rectangle,
    * neither covering the other and neither shrinkable by x. */
   IRECT Split(IRECT r, const IRECT& x);
