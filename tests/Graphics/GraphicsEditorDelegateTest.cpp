@@ -245,6 +245,15 @@ TEST_F(DelegateWithControls, ParameterValueReachesEveryLinkedValueThenTheHook)
   EXPECT_TRUE(dlg.mHostCalls.empty()); // values from the plug-in never go back to the host
 }
 
+TEST_F(DelegateWithControls, ParameterValueNeverRunsTheControlsAction)
+{
+  int actions = 0;
+  needle->SetActionFunction([&](IControl*) { ++actions; });
+  dlg.SendParameterValueFromDelegate(7, 0.25, true);
+  EXPECT_DOUBLE_EQ(needle->GetValue(0), 0.25);
+  EXPECT_EQ(actions, 0);
+}
+
 TEST_F(DelegateWithControls, PlainValueIsSnappedClampedAndNormalised)
 {
   dlg.SendParameterValueFromDelegate(3, 3.2, false); // step 0.5: 3.0 of -12..12
