@@ -1,25 +1,11 @@
 // PlatformEvents: the neutral pointer and key records a platform window hands on, and the client that receives them.
 #pragma once
 
+#include "Graphics/GraphicsTypes.h"
 #include "Plug/PlugKeyPress.h"
-
-#include <cstdint>
 
 namespace plug {
 namespace graphics {
-
-/** Buttons and modifier keys of one pointer event, in the engine's field order (left, right, shift, control,
- *  alt, touch identifier, touch radius). Control plays the part of the Mac's Command key. */
-struct PlatformMouseMod
-{
-  bool L = false;
-  bool R = false;
-  bool S = false;
-  bool C = false;
-  bool A = false;
-  uint64_t touchID = 0;   // always 0: the mouse
-  float touchRadius = 0.f;
-};
 
 enum class EPlatformMouseEvent : int
 {
@@ -33,16 +19,13 @@ enum class EPlatformMouseEvent : int
   Leave
 };
 
-/** One pointer event. Positions are in UI units: device pixels divided by draw scale × screen scale. */
+/** One pointer event as the engine takes it. The position is in UI units (device pixels divided by draw scale ×
+ *  screen scale); dX, dY are a drag's step since the previous pointer event; Control plays the Mac's Command. */
 struct PlatformMouseEvent
 {
   EPlatformMouseEvent type = EPlatformMouseEvent::Move;
-  float x = 0.f;
-  float y = 0.f;
-  float dX = 0.f; // drags: movement since the previous pointer event, UI units
-  float dY = 0.f;
+  IMouseInfo info;
   float wheelDelta = 0.f;
-  PlatformMouseMod mod;
 };
 
 /** One key event with the last pointer position (UI units): keys go to the control under the mouse. */
@@ -52,25 +35,6 @@ struct PlatformKeyEvent
   bool isUp = false;
   float x = 0.f;
   float y = 0.f;
-};
-
-/** Cursor shapes, numbered as the engine's cursor kinds; any other number shows the arrow. */
-enum class EPlatformCursor : int
-{
-  Arrow = 0,
-  IBeam = 1,
-  Wait = 2,
-  Cross = 3,
-  UpArrow = 4,
-  SizeNWSE = 5,
-  SizeNESW = 6,
-  SizeWE = 7,
-  SizeNS = 8,
-  SizeAll = 9,
-  No = 10,
-  Hand = 11,
-  AppStarting = 12,
-  Help = 13
 };
 
 /** What a platform window drives: the engine's platform class implements it. Every call comes on the main

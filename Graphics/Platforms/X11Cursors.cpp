@@ -26,7 +26,7 @@ void X11EditorWindow::Impl::ApplyCursor()
     XDefineCursor(mDisplay, mWindow, mBlankCursor);
     return;
   }
-  const Cursor cursor = XCreateFontCursor(mDisplay, X11CursorShape(mCursorKind));
+  const Cursor cursor = XCreateFontCursor(mDisplay, X11CursorShape(mCursor));
   XDefineCursor(mDisplay, mWindow, cursor);
   if (mShownCursor)
     XFreeCursor(mDisplay, mShownCursor);
@@ -52,11 +52,11 @@ void X11EditorWindow::Impl::WarpTo(int xPx, int yPx)
   mWarpY = yPx;
 }
 
-int X11EditorWindow::SetCursor(int cursorKind)
+ECursor X11EditorWindow::SetCursor(ECursor cursor)
 {
   Impl& impl = *mImpl;
-  const int previous = impl.mCursorKind;
-  impl.mCursorKind = cursorKind;
+  const ECursor previous = impl.mCursor;
+  impl.mCursor = cursor;
   if (!impl.mCursorHidden)
     impl.ApplyCursor();
   return previous;

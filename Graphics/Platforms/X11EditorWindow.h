@@ -76,8 +76,8 @@ public:
    *  closed. */
   bool WithGLContext(const std::function<void()>& fn);
 
-  /** Shows a cursor kind (EPlatformCursor) and answers the kind shown before; kept while closed too. */
-  int SetCursor(int cursorKind);
+  /** Shows a cursor kind and answers the kind shown before; kept while closed too. */
+  ECursor SetCursor(ECursor cursor);
   /** Hides (a blank cursor) or shows the cursor. Hidden and locked, the cursor stays where it was hidden and
    *  drags report the movement from there. Hiding when hidden (or showing when shown) changes nothing. */
   void HideCursor(bool hide, bool lock);

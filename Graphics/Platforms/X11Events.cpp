@@ -110,9 +110,9 @@ float X11EditorWindow::Impl::ToUI(int devicePixels) const
   return static_cast<float>(devicePixels) / mPixelScale;
 }
 
-PlatformMouseMod X11EditorWindow::Impl::ModifiersOf(unsigned int state) const
+IMouseMod X11EditorWindow::Impl::ModifiersOf(unsigned int state) const
 {
-  PlatformMouseMod mod;
+  IMouseMod mod;
   mod.S = (state & ShiftMask) != 0;
   mod.C = (state & ControlMask) != 0;
   mod.A = (state & Mod1Mask) != 0;
@@ -122,9 +122,9 @@ PlatformMouseMod X11EditorWindow::Impl::ModifiersOf(unsigned int state) const
 void X11EditorWindow::Impl::HandleButton(const XButtonEvent& event, bool press)
 {
   PlatformMouseEvent out;
-  out.x = ToUI(event.x);
-  out.y = ToUI(event.y);
-  out.mod = ModifiersOf(event.state);
+  out.info.x = ToUI(event.x);
+  out.info.y = ToUI(event.y);
+  out.info.ms = ModifiersOf(event.state);
 
   if (event.button == kWheelUp || event.button == kWheelDown)
   {
@@ -132,17 +132,17 @@ void X11EditorWindow::Impl::HandleButton(const XButtonEvent& event, bool press)
       return;
     out.type = EPlatformMouseEvent::Wheel;
     out.wheelDelta = event.button == kWheelUp ? 1.f : -1.f;
-    out.mod.L = true; // as a hover: the wheel carries the left flag like a move
+    out.info.ms.L = true; // as a hover: the wheel carries the left flag like a move
     mClient.OnMouseEvent(out);
     return;
   }
   if (event.button != kLeftButton && event.button != kRightButton)
     return;
 
-  out.mod.L = event.button == kLeftButton;
-  out.mod.R = event.button == kRightButton;
-  mPrevX = out.x;
-  mPrevY = out.y;
+  out.info.ms.L = event.button == kLeftButton;
+  out.info.ms.R = event.button == kRightButton;
+  mPrevX = out.info.x;
+  mPrevY = out.info.y;
   if (press)
   {
     // An embedded window gets keys only while it has the focus, and a click is the user asking for it.
@@ -166,38 +166,38 @@ void X11EditorWindow::Impl::HandleMotion(const XMotionEvent& event)
   }
 
   PlatformMouseEvent out;
-  out.x = ToUI(event.x);
-  out.y = ToUI(event.y);
-  out.mod = ModifiersOf(event.state);
+  out.info.x = ToUI(event.x);
+  out.info.y = ToUI(event.y);
+  out.info.ms = ModifiersOf(event.state);
   const bool left = (event.state & Button1Mask) != 0;
   const bool right = (event.state & Button3Mask) != 0;
   if (left || right)
   {
     out.type = EPlatformMouseEvent::Drag;
-    out.mod.L = left;
-    out.mod.R = right && !left;
+    out.info.ms.L = left;
+    out.info.ms.R = right && !left;
   }
   else
   {
     out.type = EPlatformMouseEvent::Move;
-    out.mod.L = true; // a hover carries the left flag, as on the editor's other platforms
+    out.info.ms.L = true; // a hover carries the left flag, as on the editor's other platforms
   }
 
   if (mCursorHidden && mCursorLocked)
   {
     // The hidden cursor stays put: every step is measured from the lock point and the pointer goes back there.
-    out.dX = out.x - ToUI(mLockX);
-    out.dY = out.y - ToUI(mLockY);
+    out.info.dX = out.info.x - ToUI(mLockX);
+    out.info.dY = out.info.y - ToUI(mLockY);
     mPrevX = ToUI(mLockX);
     mPrevY = ToUI(mLockY);
     WarpTo(mLockX, mLockY);
   }
   else
   {
-    out.dX = out.x - mPrevX;
-    out.dY = out.y - mPrevY;
-    mPrevX = out.x;
-    mPrevY = out.y;
+    out.info.dX = out.info.x - mPrevX;
+    out.info.dY = out.info.y - mPrevY;
+    mPrevX = out.info.x;
+    mPrevY = out.info.y;
   }
   mClient.OnMouseEvent(out);
 }
@@ -210,9 +210,9 @@ void X11EditorWindow::Impl::HandleCrossing(const XCrossingEvent& event, bool ent
     mClicks.Reset();
   PlatformMouseEvent out;
   out.type = enter ? EPlatformMouseEvent::Enter : EPlatformMouseEvent::Leave;
-  out.x = ToUI(event.x);
-  out.y = ToUI(event.y);
-  out.mod = ModifiersOf(event.state);
+  out.info.x = ToUI(event.x);
+  out.info.y = ToUI(event.y);
+  out.info.ms = ModifiersOf(event.state);
   mClient.OnMouseEvent(out);
 }
 
@@ -251,7 +251,7 @@ void X11EditorWindow::Impl::HandleKey(XKeyEvent& event, bool press)
   const KeySym forCode = IsKeypadKeySym(effective) ? effective : base;
 
   PlatformKeyEvent out;
-  const PlatformMouseMod mod = ModifiersOf(event.state);
+  const IMouseMod mod = ModifiersOf(event.state);
   out.key = IKeyPress(keyText, X11KeySymToVK(forCode), mod.S, mod.C, mod.A);
   out.isUp = !press;
   out.x = mPrevX;

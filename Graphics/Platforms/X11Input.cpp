@@ -54,23 +54,23 @@ int X11KeySymToVK(unsigned long keysym)
   return 0;
 }
 
-unsigned int X11CursorShape(int cursorKind)
+unsigned int X11CursorShape(ECursor cursor)
 {
-  switch (cursorKind)
+  switch (cursor)
   {
-    case 1: return XC_xterm;
-    case 2:
-    case 12: return XC_watch;
-    case 3: return XC_crosshair;
-    case 4: return XC_top_side;
-    case 5: return XC_bottom_right_corner;
-    case 6: return XC_bottom_left_corner;
-    case 7: return XC_sb_h_double_arrow;
-    case 8: return XC_sb_v_double_arrow;
-    case 9: return XC_fleur;
-    case 10: return XC_X_cursor;
-    case 11: return XC_hand2;
-    case 13: return XC_question_arrow;
+    case ECursor::IBeam: return XC_xterm;
+    case ECursor::Wait:
+    case ECursor::AppStarting: return XC_watch;
+    case ECursor::Cross: return XC_crosshair;
+    case ECursor::UpArrow: return XC_top_side;
+    case ECursor::SizeNWSE: return XC_bottom_right_corner;
+    case ECursor::SizeNESW: return XC_bottom_left_corner;
+    case ECursor::SizeWE: return XC_sb_h_double_arrow;
+    case ECursor::SizeNS: return XC_sb_v_double_arrow;
+    case ECursor::SizeAll: return XC_fleur;
+    case ECursor::No: return XC_X_cursor;
+    case ECursor::Hand: return XC_hand2;
+    case ECursor::Help: return XC_question_arrow;
     default: return XC_left_ptr;
   }
 }

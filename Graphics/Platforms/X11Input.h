@@ -2,6 +2,8 @@
 // cursor shapes.
 #pragma once
 
+#include "Graphics/GraphicsTypes.h"
+
 #include <cstdint>
 
 namespace plug {
@@ -11,9 +13,8 @@ namespace graphics {
  *  characters reach the editor through the key's text). Letters give their capital's code either case. */
 int X11KeySymToVK(unsigned long keysym);
 
-/** The X font cursor shape (XC_ value) shown for a cursor kind (EPlatformCursor); any unknown kind shows the
- *  arrow. */
-unsigned int X11CursorShape(int cursorKind);
+/** The X font cursor shape (XC_ value) shown for a cursor kind; any unknown kind shows the arrow. */
+unsigned int X11CursorShape(ECursor cursor);
 
 /** Tells a double click from a single press, as the X server reports none: the second press of the same
  *  button within 400 ms and 4 device pixels of the first. After a double click the next press starts over, so

@@ -92,7 +92,7 @@ struct X11EditorWindow::Impl
   void HandleMotion(const XMotionEvent& event);
   void HandleCrossing(const XCrossingEvent& event, bool enter);
   void HandleKey(XKeyEvent& event, bool press);
-  PlatformMouseMod ModifiersOf(unsigned int state) const;
+  IMouseMod ModifiersOf(unsigned int state) const;
   float ToUI(int devicePixels) const;
   void OpenInputMethod();
   void CloseInputMethod();
@@ -137,7 +137,7 @@ struct X11EditorWindow::Impl
   float mPrevX = 0.f; // last pointer position, UI units
   float mPrevY = 0.f;
 
-  int mCursorKind = 0;
+  ECursor mCursor = ECursor::Arrow;
   bool mCursorHidden = false;
   bool mCursorLocked = false;
   int mLockX = 0; // where a hidden, locked cursor is held (device pixels in the window)

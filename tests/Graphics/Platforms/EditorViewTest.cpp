@@ -79,7 +79,7 @@ TEST_F(EditorViewTest, AttachOpensTheEditorInTheHostsWindowOnItsRunLoop)
   ASSERT_EQ(scale->setContentScaleFactor(2.f), kResultOk);
   mHost->MoveTo(40, 100);
   ASSERT_TRUE(RunUntil([&] { return !mPlug->mClient.Of(EPlatformMouseEvent::Move).empty(); }));
-  EXPECT_FLOAT_EQ(mPlug->mClient.Of(EPlatformMouseEvent::Move).back().x, 20.f);
+  EXPECT_FLOAT_EQ(mPlug->mClient.Of(EPlatformMouseEvent::Move).back().info.x, 20.f);
 
   EXPECT_EQ(mView->removed(), kResultOk);
   EXPECT_TRUE(mHost->Children().empty());

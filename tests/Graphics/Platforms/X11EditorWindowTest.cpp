@@ -67,7 +67,7 @@ TEST_F(WindowTest, LeavesTheHostsErrorHandlerInPlace)
   XSetErrorHandler(&CountingErrorHandler);
   ASSERT_TRUE(OpenWindow());
   EXPECT_EQ(XSetErrorHandler(&CountingErrorHandler), &CountingErrorHandler);
-  mWindow->SetCursor(3);
+  mWindow->SetCursor(ECursor::Cross);
   mWindow->Pump();
   EXPECT_EQ(XSetErrorHandler(&CountingErrorHandler), &CountingErrorHandler);
   mWindow->Close();
@@ -213,7 +213,7 @@ TEST_F(WindowTest, TwentyOpenCloseCyclesLeaveNothingBehind)
   ExpectCyclesLeaveNothingBehind(mClient, [this] {
     ASSERT_TRUE(OpenWindow());
     ASSERT_TRUE(RunUntil([&] { return mClient.mDraws > 0; }));
-    mWindow->SetCursor(5);
+    mWindow->SetCursor(ECursor::SizeNWSE);
     mWindow->SetClipboardText("cycle");
     mWindow->Close();
   });

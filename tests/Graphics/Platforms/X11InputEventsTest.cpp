@@ -54,9 +54,9 @@ TEST_F(InputTest, PositionsArriveInUIUnits)
   mHost->MoveTo(60, 90);
   ASSERT_TRUE(RunUntil([&] { return !mClient.Of(EPlatformMouseEvent::Move).empty(); }));
   const PlatformMouseEvent move = mClient.Of(EPlatformMouseEvent::Move).back();
-  EXPECT_FLOAT_EQ(move.x, 60.f / kScale);
-  EXPECT_FLOAT_EQ(move.y, 90.f / kScale);
-  EXPECT_TRUE(move.mod.L) << "a hover carries the left flag";
+  EXPECT_FLOAT_EQ(move.info.x, 60.f / kScale);
+  EXPECT_FLOAT_EQ(move.info.y, 90.f / kScale);
+  EXPECT_TRUE(move.info.ms.L) << "a hover carries the left flag";
   EXPECT_FALSE(mClient.Of(EPlatformMouseEvent::Enter).empty());
 
   float x = 0.f;
@@ -76,9 +76,9 @@ TEST_F(InputTest, ClicksDoubleClicksAndTripleClicks)
   using E = EPlatformMouseEvent;
   EXPECT_EQ(Types(), (std::vector<E>{E::Down, E::Up, E::DoubleClick, E::Up, E::Down, E::Up}));
   const PlatformMouseEvent down = mClient.Of(E::Down).front();
-  EXPECT_TRUE(down.mod.L);
-  EXPECT_FALSE(down.mod.R);
-  EXPECT_FLOAT_EQ(down.x, 10.f);
+  EXPECT_TRUE(down.info.ms.L);
+  EXPECT_FALSE(down.info.ms.R);
+  EXPECT_FLOAT_EQ(down.info.x, 10.f);
 }
 
 TEST_F(InputTest, NoDoubleClickWhenSlowOrApart)
@@ -111,14 +111,14 @@ TEST_F(InputTest, RightButtonWheelAndModifiers)
   ASSERT_TRUE(RunUntil([&] { return mClient.Of(E::Up).size() == 2; }));
 
   const PlatformMouseEvent right = mClient.Of(E::Down).at(0);
-  EXPECT_TRUE(right.mod.R);
-  EXPECT_FALSE(right.mod.L);
+  EXPECT_TRUE(right.info.ms.R);
+  EXPECT_FALSE(right.info.ms.L);
   const auto wheels = mClient.Of(E::Wheel);
   ASSERT_EQ(wheels.size(), 2u);
   EXPECT_EQ(wheels[0].wheelDelta, 1.f);
   EXPECT_EQ(wheels[1].wheelDelta, -1.f);
   const PlatformMouseEvent modified = mClient.Of(E::Down).at(1);
-  EXPECT_TRUE(modified.mod.L && modified.mod.S && modified.mod.C && modified.mod.A);
+  EXPECT_TRUE(modified.info.ms.L && modified.info.ms.S && modified.info.ms.C && modified.info.ms.A);
 }
 
 TEST_F(InputTest, DragsReportTheirStepsInUIUnits)
@@ -132,11 +132,11 @@ TEST_F(InputTest, DragsReportTheirStepsInUIUnits)
   ASSERT_TRUE(RunUntil([&] { return !mClient.Of(E::Up).empty(); }));
   const auto drags = mClient.Of(E::Drag);
   ASSERT_EQ(drags.size(), 2u);
-  EXPECT_FLOAT_EQ(drags[0].dX, 2.f);
-  EXPECT_FLOAT_EQ(drags[0].dY, -3.f);
-  EXPECT_FLOAT_EQ(drags[1].dX, 3.f);
-  EXPECT_FLOAT_EQ(drags[1].dY, 0.f);
-  EXPECT_TRUE(drags[0].mod.L);
+  EXPECT_FLOAT_EQ(drags[0].info.dX, 2.f);
+  EXPECT_FLOAT_EQ(drags[0].info.dY, -3.f);
+  EXPECT_FLOAT_EQ(drags[1].info.dX, 3.f);
+  EXPECT_FLOAT_EQ(drags[1].info.dY, 0.f);
+  EXPECT_TRUE(drags[0].info.ms.L);
 }
 
 TEST_F(InputTest, AHiddenLockedCursorStaysAndMeasuresFromItsPlace)
@@ -153,8 +153,8 @@ TEST_F(InputTest, AHiddenLockedCursorStaysAndMeasuresFromItsPlace)
   Settle();
   const auto drags = mClient.Of(E::Drag);
   ASSERT_EQ(drags.size(), 1u) << "the warp back produced an event of its own";
-  EXPECT_FLOAT_EQ(drags[0].dX, 3.f);
-  EXPECT_FLOAT_EQ(drags[0].dY, -2.f);
+  EXPECT_FLOAT_EQ(drags[0].info.dX, 3.f);
+  EXPECT_FLOAT_EQ(drags[0].info.dY, -2.f);
   int x = 0;
   int y = 0;
   mHost->PointerInParent(x, y);
@@ -188,10 +188,11 @@ TEST_F(InputTest, MoveCursorWarpsWithoutAnEvent)
 
 TEST_F(InputTest, CursorKindsAreKeptAndReturned)
 {
-  EXPECT_EQ(mWindow->SetCursor(5), 0);
-  EXPECT_EQ(mWindow->SetCursor(99), 5);
+  const ECursor unknown = static_cast<ECursor>(99); // shows the arrow, but is kept as it is
+  EXPECT_EQ(mWindow->SetCursor(ECursor::SizeNWSE), ECursor::Arrow);
+  EXPECT_EQ(mWindow->SetCursor(unknown), ECursor::SizeNWSE);
   mWindow->Close();
-  EXPECT_EQ(mWindow->SetCursor(1), 99) << "the kind is kept while closed";
+  EXPECT_EQ(mWindow->SetCursor(ECursor::IBeam), unknown) << "the kind is kept while closed";
 }
 
 struct KeyCase

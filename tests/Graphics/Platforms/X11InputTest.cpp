@@ -43,9 +43,9 @@ TEST(X11CursorShape, GivesAFontCursorForEveryKind)
                                    XC_bottom_right_corner, XC_bottom_left_corner, XC_sb_h_double_arrow,
                                    XC_sb_v_double_arrow, XC_fleur, XC_X_cursor, XC_hand2, XC_watch, XC_question_arrow};
   for (int kind = 0; kind < 14; ++kind)
-    EXPECT_EQ(X11CursorShape(kind), expected[kind]) << "kind " << kind;
-  EXPECT_EQ(X11CursorShape(-1), static_cast<unsigned int>(XC_left_ptr));
-  EXPECT_EQ(X11CursorShape(14), static_cast<unsigned int>(XC_left_ptr));
+    EXPECT_EQ(X11CursorShape(static_cast<ECursor>(kind)), expected[kind]) << "kind " << kind;
+  EXPECT_EQ(X11CursorShape(static_cast<ECursor>(-1)), static_cast<unsigned int>(XC_left_ptr));
+  EXPECT_EQ(X11CursorShape(static_cast<ECursor>(14)), static_cast<unsigned int>(XC_left_ptr));
 }
 
 struct Press
