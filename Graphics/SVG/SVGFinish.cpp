@@ -1,0 +1,161 @@
+// The last step of parsing an SVG document: the root's scaling into image units, gradient paints, the shape list.
+#include "Graphics/SVG/SVGParser.h"
+#include "Graphics/SVG/SVGOutline.h"
+#include "Graphics/SVG/SVGStorage.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace plug {
+namespace graphics {
+
+namespace {
+
+bool AllFinite(const float* v, std::size_t n)
+{
+  return std::all_of(v, v + n, [](float x) { return std::isfinite(x); });
+}
+
+/** The union of every path's bounds in the root's user space; false when there are no paths. */
+bool ContentBounds(const std::deque<NSVGpath>& paths, double bounds[4])
+{
+  bool any = false;
+  for (const NSVGpath& path : paths)
+  {
+    float b[4];
+    SvgPathBounds(path.pts, static_cast<std::size_t>(path.npts), b);
+    if (!AllFinite(b, 4))
+      continue;
+    bounds[0] = any ? std::min<double>(bounds[0], b[0]) : b[0];
+    bounds[1] = any ? std::min<double>(bounds[1], b[1]) : b[1];
+    bounds[2] = any ? std::max<double>(bounds[2], b[2]) : b[2];
+    bounds[3] = any ? std::max<double>(bounds[3], b[3]) : b[3];
+    any = true;
+  }
+  return any;
+}
+
+/** Offset of content of size used inside room, by alignment 0 min, 1 mid, 2 max. */
+double Align(int align, double room, double used)
+{
+  return align == 0 ? 0.0 : align == 1 ? (room - used) * 0.5 : room - used;
+}
+
+} // namespace
+
+SVGMatrix SVGParser::RootTransform(float& width, float& height) const
+{
+  const Viewport& v = mViewport;
+  double vbX = v.vbX, vbY = v.vbY, vbW = v.vbW, vbH = v.vbH;
+  if (!v.hasViewBox)
+  {
+    // Without a view box the given size is the view, and the content's extent stands in for a missing size.
+    double content[4] = {0, 0, 0, 0};
+    ContentBounds(mStorage->paths, content);
+    vbX = v.width > 0.0 ? 0.0 : content[0];
+    vbW = v.width > 0.0 ? v.width : content[2] - content[0];
+    vbY = v.height > 0.0 ? 0.0 : content[1];
+    vbH = v.height > 0.0 ? v.height : content[3] - content[1];
+  }
+  const double w = v.width > 0.0 ? v.width : vbW;
+  const double h = v.height > 0.0 ? v.height : vbH;
+  double sx = vbW > 0.0 ? w / vbW : 1.0;
+  double sy = vbH > 0.0 ? h / vbH : 1.0;
+  double tx = 0.0, ty = 0.0;
+  if (v.hasViewBox && !v.alignNone)
+  {
+    sx = sy = v.slice ? std::max(sx, sy) : std::min(sx, sy);
+    tx = Align(v.alignX, w, vbW * sx);
+    ty = Align(v.alignY, h, vbH * sy);
+  }
+  const double unit = 1.0 / mUnitPixels;
+  width = static_cast<float>(w * unit);
+  height = static_cast<float>(h * unit);
+  return SVGMatrix::Scale(unit, unit) * SVGMatrix::Translate(tx, ty) * SVGMatrix::Scale(sx, sy) *
+         SVGMatrix::Translate(-vbX, -vbY);
+}
+
+NSVGshape* SVGParser::Finish(const SVGMatrix& toImage)
+{
+  const double scale = toImage.AverageScale();
+  const SVGUnitContext units = Units(SVGStyle());
+  NSVGshape* first = nullptr;
+  NSVGshape* last = nullptr;
+  for (ShapeRecord& record : mShapes)
+  {
+    NSVGshape& shape = *record.shape;
+    bool finite = true;
+    bool firstPath = true;
+    for (NSVGpath* path = shape.paths; path; path = path->next)
+    {
+      const std::size_t n = static_cast<std::size_t>(path->npts);
+      for (std::size_t i = 0; i < n; ++i)
+      {
+        const double x = path->pts[i * 2], y = path->pts[i * 2 + 1];
+        path->pts[i * 2] = static_cast<float>(toImage.X(x, y));
+        path->pts[i * 2 + 1] = static_cast<float>(toImage.Y(x, y));
+      }
+      SvgPathBounds(path->pts, n, path->bounds);
+      finite = finite && AllFinite(path->pts, n * 2) && AllFinite(path->bounds, 4);
+      for (int k = 0; k < 4; ++k)
+      {
+        const bool low = k < 2;
+        shape.bounds[k] = firstPath ? path->bounds[k]
+                          : low     ? std::min(shape.bounds[k], path->bounds[k])
+                                    : std::max(shape.bounds[k], path->bounds[k]);
+      }
+      firstPath = false;
+    }
+    shape.strokeWidth = static_cast<float>(shape.strokeWidth * scale);
+    shape.strokeDashOffset = static_cast<float>(shape.strokeDashOffset * scale);
+    for (int i = 0; i < shape.strokeDashCount; ++i)
+      shape.strokeDashArray[i] = static_cast<float>(shape.strokeDashArray[i] * scale);
+    finite = finite && std::isfinite(shape.strokeWidth) && std::isfinite(shape.strokeDashOffset) &&
+             AllFinite(shape.strokeDashArray, 8);
+    if (!finite)
+      continue; // geometry beyond float range cannot be drawn: the shape is left out
+
+    const SVGMatrix userToImage = toImage * record.ctm;
+    const auto resolve = [&](const SVGPaintSpec& spec, double opacity, NSVGpaint& paint) {
+      if (spec.kind != SVGPaintSpec::EKind::Url)
+        return;
+      SVGGradientPaint made;
+      if (!mGradients.MakePaint(spec.url, userToImage, record.localBounds, opacity, units, made))
+      {
+        // No gradient of that name: the fallback paint, or none.
+        paint.type = NSVG_PAINT_NONE;
+        if (spec.fallbackKind == SVGPaintSpec::EKind::Color)
+        {
+          paint.type = NSVG_PAINT_COLOR;
+          paint.color = PackSvgColor(spec.fallbackColor, spec.fallbackColor.alpha * opacity);
+        }
+        return;
+      }
+      paint.type = made.type;
+      if (made.type == NSVG_PAINT_COLOR)
+        paint.color = made.color;
+      else if (made.type != NSVG_PAINT_NONE)
+      {
+        std::vector<NSVGgradientStop>& stops = mStorage->stops.emplace_back(std::move(made.stops));
+        NSVGgradient& g = mStorage->gradients.emplace_back();
+        std::copy(made.xform, made.xform + 6, g.xform);
+        g.spread = made.spread;
+        g.fx = made.fx;
+        g.fy = made.fy;
+        g.nstops = static_cast<int>(stops.size());
+        g.stops = stops.data();
+        paint.gradient = &g;
+      }
+    };
+    resolve(record.fill, record.fillOpacity, shape.fill);
+    resolve(record.stroke, record.strokeOpacity, shape.stroke);
+
+    (last ? last->next : first) = &shape;
+    last = &shape;
+  }
+  return first;
+}
+
+} // namespace graphics
+} // namespace plug
