@@ -34,6 +34,8 @@ int HexDigit(char c)
 
 bool ParseHex(std::string_view digits, SVGColor& color)
 {
+  if (digits.size() != 3 && digits.size() != 4 && digits.size() != 6 && digits.size() != 8)
+    return false;
   int v[8] = {};
   for (std::size_t i = 0; i < digits.size(); ++i)
   {

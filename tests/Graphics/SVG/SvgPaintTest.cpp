@@ -48,6 +48,8 @@ TEST(SvgColor, Forms)
     {"transparent", true, 0x000000, 0},
     {"#ff00", true, 0xFFFF00, 0},
     {"#ff000", false, 0, 0},
+    {"#ff0000ff0", false, 0, 0},
+    {"#ff0000ff00000000000", false, 0, 0},
     {"#gg0000", false, 0, 0},
     {"#", false, 0, 0},
     {"rgb(1, 2)", false, 0, 0},
