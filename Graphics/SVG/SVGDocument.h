@@ -20,6 +20,11 @@ constexpr std::size_t kSvgMaxPoints = 2000000;
 constexpr std::size_t kSvgMaxGradients = 10000;
 /** Stops kept per gradient; later ones are dropped. */
 constexpr int kSvgMaxGradientStops = 256;
+/** Most stops over the gradient paints of a document (each shape's gradient has its own space, but shapes with
+ * equal stops share them). */
+constexpr std::size_t kSvgMaxPaintStops = 1000000;
+/** Attributes read per element; later ones are ignored. */
+constexpr std::size_t kSvgMaxAttributes = 1024;
 /** Numbers in the text with a larger magnitude count as malformed (the value or path data is cut there). */
 constexpr double kSvgMaxNumber = 1e9;
 

@@ -1,11 +1,13 @@
 // The last step of parsing an SVG document: the root's scaling into image units, gradient paints, the shape list.
-#include "Graphics/SVG/SVGParser.h"
+#include "Graphics/SVG/SVGNumber.h"
 #include "Graphics/SVG/SVGOutline.h"
+#include "Graphics/SVG/SVGParser.h"
 #include "Graphics/SVG/SVGStorage.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
 
 namespace plug {
 namespace graphics {
@@ -70,13 +72,27 @@ SVGMatrix SVGParser::RootTransform(float& width, float& height) const
     ty = Align(v.alignY, h, vbH * sy);
   }
   const double unit = 1.0 / mUnitPixels;
-  width = static_cast<float>(w * unit);
-  height = static_cast<float>(h * unit);
+  width = SvgToFloat(w * unit);
+  height = SvgToFloat(h * unit);
   return SVGMatrix::Scale(unit, unit) * SVGMatrix::Translate(tx, ty) * SVGMatrix::Scale(sx, sy) *
          SVGMatrix::Translate(-vbX, -vbY);
 }
 
-NSVGshape* SVGParser::Finish(const SVGMatrix& toImage)
+NSVGgradientStop* SVGParser::StoreStops(std::vector<NSVGgradientStop>&& stops)
+{
+  std::string key(reinterpret_cast<const char*>(stops.data()), stops.size() * sizeof(NSVGgradientStop));
+  const auto found = mStopLists.find(key);
+  if (found != mStopLists.end())
+    return found->second;
+  mPaintStops += stops.size();
+  if (mPaintStops > kSvgMaxPaintStops)
+    return nullptr;
+  NSVGgradientStop* stored = mStorage->stops.emplace_back(std::move(stops)).data();
+  mStopLists.emplace(std::move(key), stored);
+  return stored;
+}
+
+bool SVGParser::Finish(const SVGMatrix& toImage, NSVGimage& image)
 {
   const double scale = toImage.AverageScale();
   const SVGUnitContext units = Units(SVGStyle());
@@ -93,8 +109,8 @@ NSVGshape* SVGParser::Finish(const SVGMatrix& toImage)
       for (std::size_t i = 0; i < n; ++i)
       {
         const double x = path->pts[i * 2], y = path->pts[i * 2 + 1];
-        path->pts[i * 2] = static_cast<float>(toImage.X(x, y));
-        path->pts[i * 2 + 1] = static_cast<float>(toImage.Y(x, y));
+        path->pts[i * 2] = SvgToFloat(toImage.X(x, y));
+        path->pts[i * 2 + 1] = SvgToFloat(toImage.Y(x, y));
       }
       SvgPathBounds(path->pts, n, path->bounds);
       finite = finite && AllFinite(path->pts, n * 2) && AllFinite(path->bounds, 4);
@@ -107,10 +123,10 @@ NSVGshape* SVGParser::Finish(const SVGMatrix& toImage)
       }
       firstPath = false;
     }
-    shape.strokeWidth = static_cast<float>(shape.strokeWidth * scale);
-    shape.strokeDashOffset = static_cast<float>(shape.strokeDashOffset * scale);
+    shape.strokeWidth = SvgToFloat(shape.strokeWidth * scale);
+    shape.strokeDashOffset = SvgToFloat(shape.strokeDashOffset * scale);
     for (int i = 0; i < shape.strokeDashCount; ++i)
-      shape.strokeDashArray[i] = static_cast<float>(shape.strokeDashArray[i] * scale);
+      shape.strokeDashArray[i] = SvgToFloat(shape.strokeDashArray[i] * scale);
     finite = finite && std::isfinite(shape.strokeWidth) && std::isfinite(shape.strokeDashOffset) &&
              AllFinite(shape.strokeDashArray, 8);
     if (!finite)
@@ -119,7 +135,7 @@ NSVGshape* SVGParser::Finish(const SVGMatrix& toImage)
     const SVGMatrix userToImage = toImage * record.ctm;
     const auto resolve = [&](const SVGPaintSpec& spec, double opacity, NSVGpaint& paint) {
       if (spec.kind != SVGPaintSpec::EKind::Url)
-        return;
+        return true;
       SVGGradientPaint made;
       if (!mGradients.MakePaint(spec.url, userToImage, record.localBounds, opacity, units, made))
       {
@@ -130,31 +146,37 @@ NSVGshape* SVGParser::Finish(const SVGMatrix& toImage)
           paint.type = NSVG_PAINT_COLOR;
           paint.color = PackSvgColor(spec.fallbackColor, spec.fallbackColor.alpha * opacity);
         }
-        return;
+        return true;
       }
       paint.type = made.type;
       if (made.type == NSVG_PAINT_COLOR)
         paint.color = made.color;
       else if (made.type != NSVG_PAINT_NONE)
       {
-        std::vector<NSVGgradientStop>& stops = mStorage->stops.emplace_back(std::move(made.stops));
+        const int count = static_cast<int>(made.stops.size());
+        NSVGgradientStop* stops = StoreStops(std::move(made.stops));
+        if (!stops)
+          return false;
         NSVGgradient& g = mStorage->gradients.emplace_back();
         std::copy(made.xform, made.xform + 6, g.xform);
         g.spread = made.spread;
         g.fx = made.fx;
         g.fy = made.fy;
-        g.nstops = static_cast<int>(stops.size());
-        g.stops = stops.data();
+        g.nstops = count;
+        g.stops = stops;
         paint.gradient = &g;
       }
+      return true;
     };
-    resolve(record.fill, record.fillOpacity, shape.fill);
-    resolve(record.stroke, record.strokeOpacity, shape.stroke);
+    if (!resolve(record.fill, record.fillOpacity, shape.fill) ||
+        !resolve(record.stroke, record.strokeOpacity, shape.stroke))
+      return false;
 
     (last ? last->next : first) = &shape;
     last = &shape;
   }
-  return first;
+  image.shapes = first;
+  return true;
 }
 
 } // namespace graphics

@@ -173,8 +173,8 @@ bool SVGGradientTable::MakePaint(const std::string& id, const SVGMatrix& userToI
       ux /= length;
       uy /= length;
     }
-    paint.fx = static_cast<float>(ux);
-    paint.fy = static_cast<float>(uy);
+    paint.fx = SvgToFloat(ux);
+    paint.fy = SvgToFloat(uy);
   }
   else
   {
@@ -199,7 +199,7 @@ bool SVGGradientTable::MakePaint(const std::string& id, const SVGMatrix& userToI
   }
   const double m[6] = {imageToUnit.a, imageToUnit.b, imageToUnit.c, imageToUnit.d, imageToUnit.e, imageToUnit.f};
   for (int i = 0; i < 6; ++i)
-    paint.xform[i] = static_cast<float>(m[i]);
+    paint.xform[i] = SvgToFloat(m[i]);
   if (!std::all_of(paint.xform, paint.xform + 6, [](float v) { return std::isfinite(v); }))
   {
     paint = SVGGradientPaint();
@@ -213,7 +213,7 @@ bool SVGGradientTable::MakePaint(const std::string& id, const SVGMatrix& userToI
   {
     // Offsets lie in 0..1 and never go back (SVG's rule for out-of-order stops).
     previous = std::max(previous, std::clamp(stop.offset, 0.0, 1.0));
-    paint.stops.push_back({PackSvgColor(stop.color, stop.alpha * paintAlpha), static_cast<float>(previous)});
+    paint.stops.push_back({PackSvgColor(stop.color, stop.alpha * paintAlpha), SvgToFloat(previous)});
   }
   return true;
 }

@@ -5,6 +5,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 namespace plug {
 namespace graphics {
@@ -96,6 +97,16 @@ bool SVGScanner::Flag(bool& value)
   value = c == '1';
   ++mPos;
   return true;
+}
+
+float SvgToFloat(double v)
+{
+  constexpr double kLargest = std::numeric_limits<float>::max();
+  if (v > kLargest)
+    return std::numeric_limits<float>::infinity();
+  if (v < -kLargest)
+    return -std::numeric_limits<float>::infinity();
+  return static_cast<float>(v); // NaN stays NaN
 }
 
 bool ParseSvgNumber(std::string_view text, double& value)

@@ -36,6 +36,9 @@ private:
   std::size_t mPos = 0;
 };
 
+/** v as a float; magnitudes beyond float's range become infinities (a plain conversion would be undefined). */
+float SvgToFloat(double v);
+
 /** text is one number, with optional surrounding white space. */
 bool ParseSvgNumber(std::string_view text, double& value);
 

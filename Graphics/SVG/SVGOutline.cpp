@@ -1,6 +1,8 @@
 // The outline of one SVG element as sub-paths of cubic Bézier points, built from path commands and basic shapes.
 #include "Graphics/SVG/SVGOutline.h"
 
+#include "Graphics/SVG/SVGNumber.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -52,6 +54,9 @@ void CubicExtent(double p0, double p1, double p2, double p3, double& lo, double&
   }
 }
 
+double Narrow(double v, const double*) { return v; }
+float Narrow(double v, const float*) { return SvgToFloat(v); }
+
 template <typename T>
 void PathBounds(const T* pts, std::size_t npts, T bounds[4])
 {
@@ -67,10 +72,10 @@ void PathBounds(const T* pts, std::size_t npts, T bounds[4])
     CubicExtent(p[0], p[2], p[4], p[6], minX, maxX);
     CubicExtent(p[1], p[3], p[5], p[7], minY, maxY);
   }
-  bounds[0] = static_cast<T>(minX);
-  bounds[1] = static_cast<T>(minY);
-  bounds[2] = static_cast<T>(maxX);
-  bounds[3] = static_cast<T>(maxY);
+  bounds[0] = Narrow(minX, pts);
+  bounds[1] = Narrow(minY, pts);
+  bounds[2] = Narrow(maxX, pts);
+  bounds[3] = Narrow(maxY, pts);
 }
 
 } // namespace

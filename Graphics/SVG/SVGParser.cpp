@@ -99,7 +99,8 @@ NSVGimage* SVGParser::Parse(std::string_view text)
 
   auto image = std::make_unique<NSVGimage>();
   const SVGMatrix toImage = RootTransform(image->width, image->height);
-  image->shapes = Finish(toImage);
+  if (!Finish(toImage, *image))
+    return nullptr;
   image->storage = mStorage.release();
   return image.release();
 }

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace plug {
@@ -71,8 +72,11 @@ private:
   SVGUnitContext Units(const SVGStyle& style) const;
   /** The root user space to image coordinates, and the image size, from the viewport and content bounds. */
   SVGMatrix RootTransform(float& width, float& height) const;
-  /** Scales every shape into image coordinates, resolves gradient paints and links the shape list. */
-  NSVGshape* Finish(const SVGMatrix& toImage);
+  /** Scales every shape into image coordinates, resolves gradient paints and links the shape list into image;
+   * false when the gradient paints need more stops than the limit. */
+  bool Finish(const SVGMatrix& toImage, NSVGimage& image);
+  /** A stop list in the document's storage, shared with every paint of equal stops. */
+  NSVGgradientStop* StoreStops(std::vector<NSVGgradientStop>&& stops);
 
   double mDpi;
   double mUnitPixels; // pixels per unit of the result
@@ -82,6 +86,8 @@ private:
   SVGGradientTable mGradients;
   Viewport mViewport;
   std::size_t mPointCount = 0;
+  std::size_t mPaintStops = 0;
+  std::unordered_map<std::string, NSVGgradientStop*> mStopLists; // by the bytes of the stops
   bool mRootSeen = false;
   bool mRootClosed = false;
   bool mFailed = false;

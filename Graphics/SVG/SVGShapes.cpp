@@ -1,4 +1,5 @@
 // The shape elements of an SVG document (path, rect, circle, ellipse, line, polyline, polygon) turned into shapes.
+#include "Graphics/SVG/SVGNumber.h"
 #include "Graphics/SVG/SVGOutline.h"
 #include "Graphics/SVG/SVGParser.h"
 #include "Graphics/SVG/SVGPathData.h"
@@ -188,8 +189,8 @@ void SVGParser::StoreShape(const Frame& frame, std::vector<SVGSubpath>& subpaths
     std::vector<float>& pts = mStorage->points.emplace_back(sub.pts.size());
     for (std::size_t i = 0; i + 1 < sub.pts.size(); i += 2)
     {
-      pts[i] = static_cast<float>(style.ctm.X(sub.pts[i], sub.pts[i + 1]));
-      pts[i + 1] = static_cast<float>(style.ctm.Y(sub.pts[i], sub.pts[i + 1]));
+      pts[i] = SvgToFloat(style.ctm.X(sub.pts[i], sub.pts[i + 1]));
+      pts[i + 1] = SvgToFloat(style.ctm.Y(sub.pts[i], sub.pts[i + 1]));
     }
     NSVGpath& path = mStorage->paths.emplace_back();
     path.pts = pts.data();
@@ -200,15 +201,15 @@ void SVGParser::StoreShape(const Frame& frame, std::vector<SVGSubpath>& subpaths
   }
 
   const double scale = style.ctm.AverageScale();
-  shape.opacity = static_cast<float>(style.EffectiveOpacity());
-  shape.strokeWidth = static_cast<float>(style.strokeWidth * scale);
-  shape.strokeDashOffset = static_cast<float>(style.dashOffset * scale);
+  shape.opacity = SvgToFloat(style.EffectiveOpacity());
+  shape.strokeWidth = SvgToFloat(style.strokeWidth * scale);
+  shape.strokeDashOffset = SvgToFloat(style.dashOffset * scale);
   shape.strokeDashCount = static_cast<char>(style.dashCount);
   for (int i = 0; i < style.dashCount; ++i)
-    shape.strokeDashArray[i] = static_cast<float>(style.dashes[i] * scale);
+    shape.strokeDashArray[i] = SvgToFloat(style.dashes[i] * scale);
   shape.strokeLineJoin = static_cast<char>(style.lineJoin);
   shape.strokeLineCap = static_cast<char>(style.lineCap);
-  shape.miterLimit = static_cast<float>(style.miterLimit);
+  shape.miterLimit = SvgToFloat(style.miterLimit);
   shape.fillRule = static_cast<char>(style.fillRule);
   shape.flags = style.visible && !style.displayNone ? NSVG_FLAGS_VISIBLE : 0;
   // Colours are resolved now (currentColor is the element's); gradients once every definition is known.

@@ -1,6 +1,7 @@
 // A forgiving pull reader for the XML of SVG files: elements with their attributes, nothing else.
 #include "Graphics/SVG/SVGXml.h"
 
+#include "Graphics/SVG/SVGDocument.h"
 #include "Graphics/SVG/SVGNumber.h"
 
 #include <cstdint>
@@ -241,7 +242,8 @@ bool SVGXmlReader::ReadAttributes()
         ++mPos;
       raw = mText.substr(start, mPos - start);
     }
-    mAttributes.push_back({name, DecodeSvgXmlText(raw)});
+    if (mAttributes.size() < kSvgMaxAttributes)
+      mAttributes.push_back({name, DecodeSvgXmlText(raw)});
   }
 }
 

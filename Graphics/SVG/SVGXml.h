@@ -35,7 +35,7 @@ public:
 
   /** The element's name without an "svg:" prefix. */
   std::string_view Name() const { return mName; }
-  /** The start tag's attributes in the order written. */
+  /** The start tag's attributes in the order written, at most kSvgMaxAttributes. */
   const std::vector<SVGXmlAttribute>& Attributes() const { return mAttributes; }
   /** The start tag closed itself ("<rect/>"): no end tag follows. */
   bool SelfClosing() const { return mSelfClosing; }

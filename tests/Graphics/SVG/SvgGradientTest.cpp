@@ -295,3 +295,16 @@ TEST(SvgGradient, EachShapeGetsItsOwnGradientSpace)
   EXPECT_NEAR(Parameter(shapes[0]->fill, 10, 0), 1, 1e-5);
   EXPECT_NEAR(Parameter(shapes[1]->stroke, 60, 0), 0.5, 1e-5);
 }
+
+TEST(SvgGradient, EqualStopListsAreShared)
+{
+  const Image image = Parse(Doc(Linear("") + "<rect width='10' height='10' fill='url(#g)'/>"
+                                             "<rect x='20' width='10' height='10' fill='url(#g)'/>"
+                                             "<rect x='40' width='10' height='10' fill='url(#g)' fill-opacity='0.5'/>"));
+  ASSERT_TRUE(image);
+  const auto shapes = Shapes(image.get());
+  ASSERT_EQ(shapes.size(), 3u);
+  EXPECT_NE(shapes[0]->fill.gradient, shapes[1]->fill.gradient);
+  EXPECT_EQ(shapes[0]->fill.gradient->stops, shapes[1]->fill.gradient->stops);
+  EXPECT_NE(shapes[0]->fill.gradient->stops, shapes[2]->fill.gradient->stops) << "other opacity, other stops";
+}

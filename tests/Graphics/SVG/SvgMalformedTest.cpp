@@ -166,3 +166,35 @@ TEST(SvgMalformed, HugeAttributeValuesAreCutToTheirFields)
   EXPECT_EQ(s->fill.color, 0xFF0000FFu);
   EXPECT_FLOAT_EQ(s->bounds[0], 100000);
 }
+
+TEST(SvgMalformed, AttributesPerElementAreLimited)
+{
+  std::string many;
+  for (std::size_t i = 0; i < kSvgMaxAttributes; ++i)
+    many += " data-" + std::to_string(i) + "='x'";
+  const Image image = Parse(Doc("<rect width='1' height='1'" + many + " fill='red'/>"));
+  ASSERT_TRUE(image);
+  EXPECT_EQ(Shapes(image.get())[0]->fill.color, 0xFF000000u) << "an attribute past the limit is ignored";
+}
+
+TEST(SvgMalformed, GradientStopsOverAllPaintsAreLimited)
+{
+  // Every shape has a gradient space of its own; stop lists are shared only when equal, here never.
+  const auto document = [](int gradients) {
+    std::string text = "<svg>";
+    for (int g = 0; g < gradients; ++g)
+    {
+      text += "<linearGradient id='g" + std::to_string(g) + "'>";
+      for (int s = 0; s < kSvgMaxGradientStops; ++s)
+        text += "<stop offset='" + std::to_string(s / 256.0) + "' stop-color='rgb(" + std::to_string(g) + ",0,0)'/>";
+      text += "</linearGradient>";
+      for (int a = 0; a < 256; ++a)
+        text += "<rect width='1' height='1' fill='url(#g" + std::to_string(g) + ")' fill-opacity='" +
+                std::to_string(a / 255.0) + "'/>";
+    }
+    return text + "</svg>";
+  };
+  const int withinLimit = static_cast<int>(kSvgMaxPaintStops / (256 * kSvgMaxGradientStops));
+  EXPECT_TRUE(Parse(document(withinLimit)));
+  EXPECT_FALSE(Parse(document(withinLimit + 1)));
+}

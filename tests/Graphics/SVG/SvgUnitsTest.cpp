@@ -6,6 +6,7 @@
 
 #include <clocale>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -196,4 +197,14 @@ TEST(SvgUnits, NumberAndLengthGrammar)
       EXPECT_EQ(l.unit, c.unit) << c.text;
     }
   }
+}
+
+TEST(SvgUnits, NarrowingToFloatSaturatesToInfinity)
+{
+  const double huge = 1e300;
+  EXPECT_EQ(SvgToFloat(huge), std::numeric_limits<float>::infinity());
+  EXPECT_EQ(SvgToFloat(-huge), -std::numeric_limits<float>::infinity());
+  EXPECT_EQ(SvgToFloat(1.5), 1.5f);
+  EXPECT_EQ(SvgToFloat(static_cast<double>(std::numeric_limits<float>::max())), std::numeric_limits<float>::max());
+  EXPECT_TRUE(std::isnan(SvgToFloat(std::nan(""))));
 }
