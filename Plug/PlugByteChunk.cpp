@@ -12,7 +12,7 @@ namespace plug {
 
 namespace {
 
-constexpr int64_t MAX_SIZE = std::numeric_limits<int32_t>::max();
+constexpr int64_t kMaxSize = std::numeric_limits<int32_t>::max();
 
 /** True when count bytes starting at pos lie inside size bytes; 64-bit so that no sum can wrap. */
 bool Fits(int pos, int64_t count, int size)
@@ -25,14 +25,14 @@ bool Fits(int pos, int64_t count, int size)
 bool IByteChunk::Reserve(int64_t extra)
 {
   const int64_t needed = static_cast<int64_t>(mBytes.size()) + extra;
-  if (extra < 0 || needed > MAX_SIZE)
+  if (extra < 0 || needed > kMaxSize)
     return false;
   const size_t want = static_cast<size_t>(needed);
   if (want <= mBytes.capacity())
     return true;
-  // Whole steps of GROW_STEP; big chunks also grow by half so a long run of appends stays linear in time.
+  // Whole steps of kGrowStep; big chunks also grow by half so a long run of appends stays linear in time.
   size_t target = std::max(want, mBytes.capacity() + mBytes.capacity() / 2);
-  target = (target + GROW_STEP - 1) / GROW_STEP * GROW_STEP;
+  target = (target + kGrowStep - 1) / kGrowStep * kGrowStep;
   try
   {
     mBytes.reserve(target);
@@ -79,7 +79,7 @@ int IByteChunk::PutBool(bool value)
 int IByteChunk::PutStr(const char* text)
 {
   const size_t len = text ? std::strlen(text) : 0;
-  if (len > static_cast<size_t>(MAX_SIZE))
+  if (len > static_cast<size_t>(kMaxSize))
     return 0;
   // Reserve both parts first so the chunk cannot end up with a length but no text.
   if (!Reserve(4 + static_cast<int64_t>(len)))
@@ -100,7 +100,7 @@ int IByteChunk::PutChunk(const IByteChunk* other)
 
 int IByteChunk::PutVersionMarker(IByteChunk& chunk)
 {
-  const int32_t marker[2] = {VERSION_MAGIC, FRAMEWORK_VERSION};
+  const int32_t marker[2] = {kVersionMagic, kFrameworkVersion};
   return chunk.PutBytes(marker, static_cast<int>(sizeof(marker)));
 }
 
@@ -142,7 +142,7 @@ void IByteChunk::GetVersionMarker(const IByteChunk& chunk, int& pos)
 {
   int32_t magic = 0;
   const int versionPos = chunk.Get(&magic, pos);
-  if (versionPos < 0 || magic != VERSION_MAGIC)
+  if (versionPos < 0 || magic != kVersionMagic)
     return;
   int32_t version = 0;
   pos = chunk.Get(&version, versionPos);

@@ -22,11 +22,11 @@ class IByteChunk
 {
 public:
   /** The first int32 of the version marker: the bytes "tffp" in little-endian storage. */
-  static constexpr int32_t VERSION_MAGIC = 0x70666674;
+  static constexpr int32_t kVersionMagic = 0x70666674;
   /** The framework version written after the magic: major << 16 | minor << 8 | fix (1.0.0). */
-  static constexpr int32_t FRAMEWORK_VERSION = 0x00010000;
+  static constexpr int32_t kFrameworkVersion = 0x00010000;
   /** Storage grows in multiples of this many bytes so long runs of small writes do not reallocate often. */
-  static constexpr int GROW_STEP = 4096;
+  static constexpr int kGrowStep = 4096;
 
   IByteChunk() = default;
 
@@ -51,7 +51,7 @@ public:
   int PutChunk(const IByteChunk* other);
   int PutChunk(const IByteChunk& other) { return PutChunk(&other); }
 
-  /** Appends the version marker: VERSION_MAGIC then FRAMEWORK_VERSION. */
+  /** Appends the version marker: kVersionMagic then kFrameworkVersion. */
   static int PutVersionMarker(IByteChunk& chunk);
 
   /** Reads one plain value at startPos. */

@@ -13,10 +13,10 @@ class NChanDelayLine
 {
 public:
   /** Room reserved per channel at construction, so that ordinary latency changes never allocate. */
-  static constexpr int DEFAULT_RESERVE = 4096;
+  static constexpr int kDefaultReserve = 4096;
 
   /** Main thread: sized for no delay, with room for reserveDelay samples per channel. */
-  NChanDelayLine(int nInputs, int nOutputs, int reserveDelay = DEFAULT_RESERVE)
+  NChanDelayLine(int nInputs, int nOutputs, int reserveDelay = kDefaultReserve)
   : mInputs(static_cast<uint32_t>(std::max(nInputs, 0))), mOutputs(static_cast<uint32_t>(std::max(nOutputs, 0)))
   {
     Reserve(reserveDelay);
@@ -58,16 +58,25 @@ public:
 
   /** Writes each input channel that has an output, delayed by the delay time, to that output. The input sample
       is read before the output is written, so inputs and outputs may be the same buffers. */
-  void ProcessBlock(double** inputs, double** outputs, int nFrames)
+  void ProcessBlock(double** inputs, double** outputs, int nFrames) { Run(inputs, outputs, nFrames); }
+
+  /** Pushes the inputs into the line without producing output, so that the line holds the most recent input
+      whenever its output is needed. */
+  void Write(double** inputs, int nFrames) { Run(inputs, nullptr, nFrames); }
+
+private:
+  /** The one loop behind ProcessBlock and Write; outputs may be null. */
+  void Run(double** inputs, double** outputs, int nFrames)
   {
     if (nFrames <= 0)
       return;
     const uint32_t nChans = std::min(mInputs, mOutputs);
     if (mDelay == 0)
     {
-      for (uint32_t c = 0; c < nChans; ++c)
-        if (inputs[c] != outputs[c])
-          std::copy(inputs[c], inputs[c] + nFrames, outputs[c]);
+      if (outputs)
+        for (uint32_t c = 0; c < nChans; ++c)
+          if (inputs[c] != outputs[c])
+            std::copy(inputs[c], inputs[c] + nFrames, outputs[c]);
       return;
     }
     if (nChans == 0)
@@ -82,7 +91,8 @@ public:
       {
         double& cell = buffer[c * mDelay + mWriteIndex];
         const double in = inputs[c][s];
-        outputs[c][s] = cell;
+        if (outputs)
+          outputs[c][s] = cell;
         cell = in;
       }
       if (++mWriteIndex >= mDelay)
@@ -90,7 +100,6 @@ public:
     }
   }
 
-private:
   /** Keeps inputs × delay within the buffer's int size. */
   int ClampDelay(int delay) const
   {

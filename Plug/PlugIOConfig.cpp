@@ -55,7 +55,7 @@ bool IOConfig::ContainsWildcard(ERoute direction) const
   if (!ValidRoute(direction))
     return false;
   for (const IOBus* bus : mBuses[direction])
-    if (bus->mNChans == WILDCARD_BUS_CHANS)
+    if (bus->mNChans == kWildcardBusChans)
       return true;
   return false;
 }

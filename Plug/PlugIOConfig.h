@@ -15,7 +15,7 @@ enum ERoute : int32_t
 };
 
 /** The channel count that marks a wildcard bus ("*"), which accepts any number of channels. */
-constexpr int WILDCARD_BUS_CHANS = -64;
+constexpr int kWildcardBusChans = -64;
 
 /** One bus of a configuration. */
 struct IOBus
@@ -47,7 +47,7 @@ public:
   /** The channel count of bus busIdx of a direction; 0 when there is no such bus. */
   int NChansOnBusSAFE(ERoute direction, int busIdx) const;
 
-  /** The sum of the direction's bus channel counts, a wildcard bus counting WILDCARD_BUS_CHANS. */
+  /** The sum of the direction's bus channel counts, a wildcard bus counting kWildcardBusChans. */
   int GetTotalNChannels(ERoute direction) const;
 
   /** Whether any bus of the direction is a wildcard. */

@@ -10,11 +10,11 @@ namespace plug {
 
 namespace {
 
-constexpr int64_t MAX_CAPACITY = std::numeric_limits<int32_t>::max() / IMidiQueue::GROW_UNIT * IMidiQueue::GROW_UNIT;
+constexpr int64_t kMaxCapacity = std::numeric_limits<int32_t>::max() / IMidiQueue::kGrowUnit * IMidiQueue::kGrowUnit;
 
 int64_t RoundUp(int64_t count)
 {
-  return (count + IMidiQueue::GROW_UNIT - 1) / IMidiQueue::GROW_UNIT * IMidiQueue::GROW_UNIT;
+  return (count + IMidiQueue::kGrowUnit - 1) / IMidiQueue::kGrowUnit * IMidiQueue::kGrowUnit;
 }
 
 const IMidiMsg sNoMessage{};
@@ -23,8 +23,8 @@ const IMidiMsg sNoMessage{};
 
 IMidiQueue::IMidiQueue()
 {
-  mBuf = new (std::nothrow) IMidiMsg[GROW_UNIT];
-  mCapacity = mBuf ? GROW_UNIT : 0;
+  mBuf = new (std::nothrow) IMidiMsg[kGrowUnit];
+  mCapacity = mBuf ? kGrowUnit : 0;
 }
 
 IMidiQueue::~IMidiQueue()
@@ -103,7 +103,7 @@ void IMidiQueue::Flush(int nFrames)
 void IMidiQueue::Resize(int size)
 {
   Compact();
-  mGrow = static_cast<int>(std::min(RoundUp(std::max(size, 0)), MAX_CAPACITY));
+  mGrow = static_cast<int>(std::min(RoundUp(std::max(size, 0)), kMaxCapacity));
   const int newCapacity = std::max(mGrow, static_cast<int>(RoundUp(mBack)));
   if (newCapacity != mCapacity)
     Reallocate(newCapacity);

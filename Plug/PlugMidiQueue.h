@@ -14,9 +14,9 @@ class IMidiQueue
 {
 public:
   /** Capacities are multiples of this many messages. */
-  static constexpr int GROW_UNIT = 512;
+  static constexpr int kGrowUnit = 512;
 
-  /** Capacity and growth step GROW_UNIT; if the array cannot be allocated the capacity is 0. */
+  /** Capacity and growth step kGrowUnit; if the array cannot be allocated the capacity is 0. */
   IMidiQueue();
   ~IMidiQueue();
 
@@ -34,7 +34,7 @@ public:
   int Count() const { return mBack - mFront; }
   /** Compacts, then moves every queued message nFrames earlier: what is left belongs to the next block. */
   void Flush(int nFrames);
-  /** Compacts; the growth step becomes size rounded up to GROW_UNIT and the array is reallocated to it (or
+  /** Compacts; the growth step becomes size rounded up to kGrowUnit and the array is reallocated to it (or
    *  to the queued count rounded up, when larger). If that fails the old array and capacity stay. */
   void Resize(int size);
 
@@ -49,7 +49,7 @@ private:
 
   IMidiMsg* mBuf = nullptr;
   int mCapacity = 0;
-  int mGrow = GROW_UNIT;
+  int mGrow = kGrowUnit;
   int mFront = 0;
   int mBack = 0;
 };

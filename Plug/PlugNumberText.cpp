@@ -13,7 +13,7 @@ namespace plug {
 namespace {
 
 // A finite double has at most 309 integer digits; add room for the sign and the point.
-constexpr int MAX_INTEGER_CHARS = 320;
+constexpr int kMaxIntegerChars = 320;
 
 bool IsSpace(char c)
 {
@@ -72,7 +72,7 @@ std::string FormatFixed(double v, int precision, bool forceSign)
     return "nan";
   if (precision < 0)
     precision = 6;
-  precision = std::min(precision, MAX_FIXED_PRECISION);
+  precision = std::min(precision, kMaxFixedPrecision);
 
   std::string text;
   if (forceSign && !std::signbit(v))
@@ -80,7 +80,7 @@ std::string FormatFixed(double v, int precision, bool forceSign)
   if (std::isinf(v))
     return text + (v < 0.0 ? "-inf" : "inf");
 
-  std::string digits(static_cast<size_t>(MAX_INTEGER_CHARS + precision), '\0');
+  std::string digits(static_cast<size_t>(kMaxIntegerChars + precision), '\0');
   const auto result =
     std::to_chars(digits.data(), digits.data() + digits.size(), v, std::chars_format::fixed, precision);
   digits.resize(static_cast<size_t>(result.ptr - digits.data()));

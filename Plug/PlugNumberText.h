@@ -8,12 +8,12 @@ namespace plug {
 /**
  * v as "%.*f" (or "%+.*f" when forceSign is set) prints it in the C locale, whatever locale the process uses.
  * NaN prints "nan" (never signed), infinities "inf" and "-inf" ("+inf" with forceSign); a negative precision
- * means 6, as for printf, and a precision above MAX_FIXED_PRECISION is taken as that (only zeros would follow).
+ * means 6, as for printf, and a precision above kMaxFixedPrecision is taken as that (only zeros would follow).
  */
 std::string FormatFixed(double v, int precision, bool forceSign = false);
 
 /** Every digit of a double's exact decimal expansion fits in this many decimals. */
-constexpr int MAX_FIXED_PRECISION = 1100;
+constexpr int kMaxFixedPrecision = 1100;
 
 /**
  * The decimal number at the start of text, read as atof reads it in the C locale: leading white space is

@@ -56,10 +56,10 @@ std::string QuoteJSON(const char* text)
     }
     else if (c < 0x20)
     {
-      static const char HEX[] = "0123456789abcdef";
+      static const char kHex[] = "0123456789abcdef";
       quoted += "\\u00";
-      quoted += HEX[c >> 4];
-      quoted += HEX[c & 0xF];
+      quoted += kHex[c >> 4];
+      quoted += kHex[c & 0xF];
     }
     else
       quoted += *p;
@@ -361,7 +361,7 @@ void IParam::GetDisplay(double value, bool normalized, StrBuf& out, bool withDis
     const char* text = GetDisplayText(value);
     if (text[0])
     {
-      out.Set(text, MAX_DISPLAY_LEN);
+      out.Set(text, kMaxDisplayLen);
       return;
     }
   }
@@ -382,7 +382,7 @@ void IParam::GetDisplay(double value, bool normalized, StrBuf& out, bool withDis
   }
   else
     text = FormatFixed(v, mDisplayPrecision, GetSignDisplay() && v != 0.0);
-  out.Set(text.c_str(), MAX_DISPLAY_LEN);
+  out.Set(text.c_str(), kMaxDisplayLen);
 }
 
 void IParam::GetDisplayWithLabel(StrBuf& out, bool withDisplayTexts) const

@@ -36,9 +36,9 @@ class IParam
 {
 public:
   /** Bytes of the name, label, group and display-text fields, the terminating zero included. */
-  static constexpr int MAX_TEXT_LEN = 32;
+  static constexpr int kMaxTextLen = 32;
   /** Longest display string a parameter produces. */
-  static constexpr int MAX_DISPLAY_LEN = 32;
+  static constexpr int kMaxDisplayLen = 32;
 
   /** Unit code toward the host; codes without a name here may still be stored. */
   enum EParamUnit : int32_t
@@ -59,7 +59,7 @@ public:
   struct DisplayText
   {
     double mValue;
-    char mText[MAX_TEXT_LEN];
+    char mText[kMaxTextLen];
   };
 
   /** Maps between the normalised range 0..1 and plain values. */
@@ -73,11 +73,15 @@ public:
     };
 
     virtual ~Shape() = default;
+    /** Thread: main. Called when a parameter is initialised with this shape: its own copy. No default. */
     virtual std::unique_ptr<Shape> Clone() const = 0;
-    /** Prepares the shape for the parameter's range, which is set before this runs. */
+    /** Thread: main. Called when the parameter's range is set, before any mapping. Default: nothing. */
     virtual void Init(const IParam& param) { (void)param; }
+    /** Thread: any. How a host should display the mapping (linear or exponential). No default. */
     virtual int GetDisplayType() const = 0;
+    /** Thread: any (audio for host changes). The plain value of a normalised one. No default. */
     virtual double NormalizedToValue(double n, const IParam& param) const = 0;
+    /** Thread: any. The normalised value of a plain one. No default. */
     virtual double ValueToNormalized(double v, const IParam& param) const = 0;
   };
 
@@ -206,7 +210,7 @@ public:
   void SetDisplayPrecision(int precision) { mDisplayPrecision = precision; }
 
   // Text, independent of the process locale.
-  /** Formats value (normalised when normalized is set), at most MAX_DISPLAY_LEN bytes. */
+  /** Formats value (normalised when normalized is set), at most kMaxDisplayLen bytes. */
   void GetDisplay(double value, bool normalized, StrBuf& out, bool withDisplayTexts = true) const;
   /** The current value's display, then one blank and the label when GetLabel is not empty. */
   void GetDisplayWithLabel(StrBuf& out, bool withDisplayTexts = true) const;
@@ -229,9 +233,9 @@ private:
   double mDefault = 0.0;
   int mDisplayPrecision = 0;
   int mFlags = 0;
-  char mName[MAX_TEXT_LEN] = {};
-  char mLabel[MAX_TEXT_LEN] = {};
-  char mGroup[MAX_TEXT_LEN] = {};
+  char mName[kMaxTextLen] = {};
+  char mLabel[kMaxTextLen] = {};
+  char mGroup[kMaxTextLen] = {};
   std::unique_ptr<Shape> mShape;
   DisplayFunc mDisplayFunction;
   std::vector<DisplayText> mDisplayTexts;

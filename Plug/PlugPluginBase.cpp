@@ -62,30 +62,33 @@ bool IPluginBase::SerializeParams(IByteChunk& chunk) const
   return ok;
 }
 
-int IPluginBase::UnserializeParams(const IByteChunk& chunk, int startPos)
+template <class Visit>
+int IPluginBase::ReadParams(const IByteChunk& chunk, int startPos, Visit visit) const
 {
   int pos = startPos;
   for (int i = 0; i < NParams() && pos >= 0; ++i)
   {
-    double value = 0.0;
+    double value = 0.0; // stays 0 where the chunk runs out
     pos = chunk.Get(&value, pos);
-    GetParam(i)->Set(value);
+    if (!visit(i, value))
+      return -1;
   }
+  return pos;
+}
+
+int IPluginBase::UnserializeParams(const IByteChunk& chunk, int startPos)
+{
+  const int pos = ReadParams(chunk, startPos, [this](int i, double value) {
+    GetParam(i)->Set(value);
+    return true;
+  });
   OnParamReset(kPresetRecall);
   return pos;
 }
 
 int IPluginBase::CheckParams(const IByteChunk& chunk, int startPos) const
 {
-  int pos = startPos;
-  for (int i = 0; i < NParams() && pos >= 0; ++i)
-  {
-    double value = 0.0;
-    pos = chunk.Get(&value, pos);
-    if (!std::isfinite(value))
-      return -1;
-  }
-  return pos;
+  return ReadParams(chunk, startPos, [](int, double value) { return std::isfinite(value); });
 }
 
 int IPluginBase::GetPluginVersion(bool decimal) const
@@ -149,7 +152,7 @@ void IPluginBase::InitParamRange(int startIdx, int endIdx, int countStart, const
     if (!param)
       continue;
     // The name field keeps 31 characters; a longer formatted name is cut there.
-    name.SetFormatted(IParam::MAX_TEXT_LEN - 1, nameFmtStr ? nameFmtStr : "", countStart + (p - startIdx));
+    name.SetFormatted(IParam::kMaxTextLen - 1, nameFmtStr ? nameFmtStr : "", countStart + (p - startIdx));
     param->InitDouble(name.Get(), defaultVal, minVal, maxVal, step, label, flags, group, shape, unit, displayFunc);
   }
 }

@@ -9,8 +9,8 @@ namespace plug {
 
 namespace {
 
-constexpr int MAX_LABEL_LEN = 32;
-constexpr int MAX_BUS_NAME_LEN = 32;
+constexpr int kMaxLabelLen = 32;
+constexpr int kMaxBusNameLen = 32;
 
 bool IsBlank(char c)
 {
@@ -29,7 +29,7 @@ int64_t ParseSide(const std::string& side, ERoute direction, IOConfig& config)
     const std::string bus = side.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
     long nChans = 0;
     if (bus == "*")
-      nChans = WILDCARD_BUS_CHANS;
+      nChans = kWildcardBusChans;
     else
       nChans = std::strtol(bus.c_str(), nullptr, 10); // a text that does not start with a number gives 0
     nChans = std::clamp<long>(nChans, INT_MIN, INT_MAX);
@@ -137,7 +137,7 @@ void PlugProcessor::GetBusName(ERoute direction, int busIdx, int nBuses, StrBuf&
     if (nBuses == 1)
       name.Set("Output");
     else
-      name.SetFormatted(MAX_BUS_NAME_LEN, "Output %i", busIdx);
+      name.SetFormatted(kMaxBusNameLen, "Output %i", busIdx);
     return;
   }
   if (nBuses == 2 && (busIdx == 0 || busIdx == 1))
@@ -145,15 +145,13 @@ void PlugProcessor::GetBusName(ERoute direction, int busIdx, int nBuses, StrBuf&
   else if (nBuses == 1)
     name.Set("Input");
   else
-    name.SetFormatted(MAX_BUS_NAME_LEN, "Input %i", busIdx);
+    name.SetFormatted(kMaxBusNameLen, "Input %i", busIdx);
 }
 
 void PlugProcessor::SetLatency(int samples)
 {
-  samples = std::max(samples, 0);
-  mLatency.store(samples);
-  if (mBypassDelay)
-    mBypassDelay->SetDelayTime(samples);
+  // Only the value: the delay line belongs to the audio thread, which follows it at its next block.
+  mLatency.store(std::max(samples, 0));
 }
 
 void PlugProcessor::SetMaxLatency(int maxLatency)
@@ -331,7 +329,7 @@ void PlugProcessor::SetChannelLabel(ERoute direction, int chIdx, const char* for
 {
   IChannelData* channel = Channel(direction, chIdx);
   if (channel && format)
-    channel->mLabel.SetFormatted(MAX_LABEL_LEN, format, zeroBased ? chIdx : chIdx + 1);
+    channel->mLabel.SetFormatted(kMaxLabelLen, format, zeroBased ? chIdx : chIdx + 1);
 }
 
 const char* PlugProcessor::GetChannelLabel(ERoute direction, int chIdx) const
@@ -414,22 +412,39 @@ void PlugProcessor::AttachBuffers(ERoute direction, int first, int count, float*
   }
 }
 
+NChanDelayLine* PlugProcessor::BypassDelay()
+{
+  if (mBypassDelay && mBypassDelay->GetDelayTime() != GetLatency())
+    mBypassDelay->SetDelayTime(GetLatency());
+  return mBypassDelay;
+}
+
+void PlugProcessor::ProcessAndFeedBypass(int nFrames)
+{
+  double** inputs = mChannelPointers[kInput].Get();
+  // The delay line takes the input before the block can overwrite it (in-place buffers), so that engaging the
+  // bypass plays the current input delayed, not what was left from the last bypassed stretch.
+  if (NChanDelayLine* delay = BypassDelay())
+    delay->Write(inputs, nFrames);
+  ProcessBlock(inputs, mChannelPointers[kOutput].Get(), nFrames);
+}
+
 void PlugProcessor::ProcessBuffers(double, int nFrames)
 {
-  ProcessBlock(mChannelPointers[kInput].Get(), mChannelPointers[kOutput].Get(), ClampFrames(nFrames));
+  ProcessAndFeedBypass(ClampFrames(nFrames));
 }
 
 void PlugProcessor::ProcessBuffers(float, int nFrames)
 {
   const int n = ClampFrames(nFrames);
-  ProcessBlock(mChannelPointers[kInput].Get(), mChannelPointers[kOutput].Get(), n);
+  ProcessAndFeedBypass(n);
   OutputsToHost(n, false);
 }
 
 void PlugProcessor::ProcessBuffersAccumulating(int nFrames)
 {
   const int n = ClampFrames(nFrames);
-  ProcessBlock(mChannelPointers[kInput].Get(), mChannelPointers[kOutput].Get(), n);
+  ProcessAndFeedBypass(n);
   OutputsToHost(n, true);
 }
 
@@ -455,9 +470,10 @@ void PlugProcessor::PassThroughBuffers(double, int nFrames)
   const int n = ClampFrames(nFrames);
   double** inputs = mChannelPointers[kInput].Get();
   double** outputs = mChannelPointers[kOutput].Get();
-  if (GetLatency() != 0 && mBypassDelay)
+  NChanDelayLine* delay = BypassDelay();
+  if (delay && delay->GetDelayTime() != 0)
   {
-    mBypassDelay->ProcessBlock(inputs, outputs, n);
+    delay->ProcessBlock(inputs, outputs, n);
     return;
   }
   const int nIn = MaxNChannels(kInput);

@@ -22,7 +22,7 @@ class PlugProcessor
 {
 public:
   /** Frames every scratch buffer holds from construction until the host's set-up. */
-  static constexpr int DEFAULT_SCRATCH_FRAMES = 512;
+  static constexpr int kDefaultScratchFrames = 512;
 
   PlugProcessor(const Config& config, EAPI plugAPI);
   PlugProcessor(const PlugProcessor&) = delete;
@@ -30,23 +30,33 @@ public:
 
   virtual ~PlugProcessor();
 
-  /** The plug-in's processing. The default copies input i to output i where both exist and zeroes the rest. */
+  /** Thread: audio. Called once per chunk of a host block with the attached buffers (at most GetChunkSize
+      frames). Default: copies input i to output i where both exist and zeroes the rest. */
   virtual void ProcessBlock(double** inputs, double** outputs, int nFrames);
-  /** The default passes the message on (MIDI thru). */
+  /** Thread: audio. Called with each MIDI message of a block, before the audio. Default: passes it on (MIDI
+      thru). */
   virtual void ProcessMidiMsg(const IMidiMsg& msg);
+  /** Thread: audio. Called with each system-exclusive message of a block. Default: nothing. */
   virtual void ProcessSysEx(ISysEx& msg);
-  /** Called when the sample rate, block size or processing state changes. */
+  /** Thread: main, while the host does not process. Called when the sample rate, block size or processing state
+      changes. Default: nothing. */
   virtual void OnReset() {}
+  /** Thread: main. Called when the host activates or deactivates the plug-in. Default: nothing. */
   virtual void OnActivate(bool active);
-  /** Queues a message for output; the host interface provides it. */
+  /** Thread: audio. Called to queue a message for the host's output. No default: the host interface provides
+      it. */
   virtual bool SendMidiMsg(const IMidiMsg& msg) = 0;
-  /** Sends each of count messages in order; true only when every one was sent (true for none). */
+  /** Thread: audio. Sends each of count messages in order; true only when every one was sent (true for none).
+      Default: SendMidiMsg for each. */
   virtual bool SendMidiMsgs(const IMidiMsg* msgs, int count);
+  /** Thread: audio. Called to send a system-exclusive message to the host. Default: not sent (false). */
   virtual bool SendSysEx(const ISysEx& msg);
-  /** The default bus names: "Input"/"Input %i", "Main"/"Aux" for two input buses, "Output"/"Output %i". */
+  /** Thread: main. The name of a bus. Default: "Input"/"Input %i", "Main"/"Aux" for two input buses,
+      "Output"/"Output %i". */
   virtual void GetBusName(ERoute direction, int busIdx, int nBuses, StrBuf& name) const;
-  /** Audio thread or main thread: stores the latency (negative counts as 0) and resets the bypass delay to it.
-      Within the delay line's reserve (see SetMaxLatency) this does not allocate. */
+  /** Thread: any. Called when the plug-in's latency changes. Stores it (negative counts as 0); the bypass delay
+      line takes it over, restarting with silence, at the start of the next block on the audio thread, without
+      allocating within its reserve (see SetMaxLatency). Default: just that. */
   virtual void SetLatency(int samples);
 
   // Channel I/O configurations
@@ -105,14 +115,16 @@ public:
   void ProcessBuffers(float, int nFrames);
   /** Like ProcessBuffers(float, ...) but adds the result to the host's 32-bit output buffers. */
   void ProcessBuffersAccumulating(int nFrames);
-  /** The bypass path: the inputs delayed by the latency, or copied through when the latency is 0. */
+  /** The bypass path: the inputs delayed by the latency, or copied through when the latency is 0. The processing
+      path keeps feeding the delay line, so both paths stay time-aligned. */
   void PassThroughBuffers(double, int nFrames);
   void PassThroughBuffers(float, int nFrames);
   void ZeroScratchBuffers();
 
-  /** A whole host block of flat channel lists, split into chunks that fit the scratch buffers: marks the first
-      nIn / nOut channels connected and the rest not, then per chunk attaches the offset host pointers and
-      processes (or passes through when bypass). Does not allocate. */
+  /** Thread: audio. A whole host block, split into chunks that fit the scratch buffers: one pointer per channel
+      (nIn / nOut of them); a channel is connected when its pointer is not null, channels beyond the lists are
+      not. Per chunk it attaches the offset pointers and processes (or passes through when bypass). Does not
+      allocate. Every host interface processes its blocks through this loop. */
   template <class T>
   void ProcessChunked(T** inputs, int nIn, T** outputs, int nOut, int nFrames, bool bypass);
 
@@ -126,7 +138,8 @@ public:
   void SetMaxLatency(int maxLatency);
   int GetTailSize() const { return mTailSize; }
   void SetTailSize(int tailSize) { mTailSize = tailSize; }
-  /** The host's bypass: written on the audio thread, read by the state writer on the main thread. */
+  /** The host's bypass: written on the audio thread (the host's bypass changes) and by a state restore, read by
+      the state writer on the main thread. */
   bool GetBypassed() const { return mBypassed.load(std::memory_order_relaxed); }
   void SetBypassed(bool bypassed) { mBypassed.store(bypassed, std::memory_order_relaxed); }
   bool GetOffline() const { return mOffline; }
@@ -168,6 +181,10 @@ protected:
 
 private:
   IChannelData* Channel(ERoute direction, int chIdx) const;
+  /** Audio thread: the bypass delay line, set to the current latency; null without inputs. */
+  NChanDelayLine* BypassDelay();
+  /** Audio thread: feeds the bypass delay line with the attached inputs, then runs ProcessBlock. */
+  void ProcessAndFeedBypass(int nFrames);
   /** Clamps a frame count to what the scratch buffers hold. */
   int ClampFrames(int nFrames) const { return std::clamp(nFrames, 0, mScratchFrames); }
   /** The 64-bit result in the scratch buffers into the host's 32-bit output buffers, added or overwritten. */
@@ -176,8 +193,8 @@ private:
   double** ChunkPointers(ERoute direction, double*) { return mChunkPointers64[direction].data(); }
   float** ChunkPointers(ERoute direction, float*) { return mChunkPointers32[direction].data(); }
 
-  int mScratchFrames = DEFAULT_SCRATCH_FRAMES;
-  int mMaxLatency = NChanDelayLine::DEFAULT_RESERVE;
+  int mScratchFrames = kDefaultScratchFrames;
+  int mMaxLatency = NChanDelayLine::kDefaultReserve;
   // Offset host pointers for ProcessChunked, sized to the channel counts so the audio thread never allocates.
   std::vector<double*> mChunkPointers64[2];
   std::vector<float*> mChunkPointers32[2];
@@ -186,13 +203,14 @@ private:
 template <class T>
 void PlugProcessor::ProcessChunked(T** inputs, int nIn, T** outputs, int nOut, int nFrames, bool bypass)
 {
-  nIn = std::clamp(nIn, 0, MaxNChannels(kInput));
-  nOut = std::clamp(nOut, 0, MaxNChannels(kOutput));
-  SetChannelConnections(kInput, 0, nIn, true);
-  SetChannelConnections(kInput, nIn, MaxNChannels(kInput) - nIn, false);
-  SetChannelConnections(kOutput, 0, nOut, true);
-  SetChannelConnections(kOutput, nOut, MaxNChannels(kOutput) - nOut, false);
+  nIn = inputs ? std::clamp(nIn, 0, MaxNChannels(kInput)) : 0;
+  nOut = outputs ? std::clamp(nOut, 0, MaxNChannels(kOutput)) : 0;
+  for (int c = 0; c < MaxNChannels(kInput); ++c)
+    SetChannelConnections(kInput, c, 1, c < nIn && inputs[c]);
+  for (int c = 0; c < MaxNChannels(kOutput); ++c)
+    SetChannelConnections(kOutput, c, 1, c < nOut && outputs[c]);
 
+  // The connected channels' pointers, offset to the chunk and packed, as AttachBuffers takes them.
   T** inPtrs = ChunkPointers(kInput, static_cast<T*>(nullptr));
   T** outPtrs = ChunkPointers(kOutput, static_cast<T*>(nullptr));
   const int chunkSize = std::max(GetChunkSize(), 1);
@@ -201,10 +219,14 @@ void PlugProcessor::ProcessChunked(T** inputs, int nIn, T** outputs, int nOut, i
   do
   {
     const int n = std::clamp(nFrames - start, 0, chunkSize);
+    int nInPtrs = 0;
     for (int c = 0; c < nIn; ++c)
-      inPtrs[c] = inputs[c] ? inputs[c] + start : nullptr;
+      if (inputs[c])
+        inPtrs[nInPtrs++] = inputs[c] + start;
+    int nOutPtrs = 0;
     for (int c = 0; c < nOut; ++c)
-      outPtrs[c] = outputs[c] ? outputs[c] + start : nullptr;
+      if (outputs[c])
+        outPtrs[nOutPtrs++] = outputs[c] + start;
     AttachBuffers(kInput, 0, nIn, inPtrs, n);
     AttachBuffers(kOutput, 0, nOut, outPtrs, n);
     if (bypass)

@@ -8,9 +8,11 @@
 #include <cstdint>
 #include <vector>
 
+using namespace kvor;
+
 namespace {
 
-constexpr double RATE = 48000.0;
+constexpr double kRate = 48000.0;
 
 struct Programme
 {
@@ -22,7 +24,7 @@ const Programme& Input()
 {
   static const Programme p = [] {
     Programme q;
-    const int n = static_cast<int>(4.0 * RATE);
+    const int n = static_cast<int>(4.0 * kRate);
     q.l.resize(static_cast<size_t>(n));
     q.r.resize(static_cast<size_t>(n));
     uint64_t state = 12345;
@@ -31,7 +33,7 @@ const Programme& Input()
     {
       state = state * 6364136223846793005ULL + 1442695040888963407ULL;
       const double noise = static_cast<double>(state >> 11) / 9007199254740992.0 * 2.0 - 1.0;
-      const double t = i / RATE;
+      const double t = i / kRate;
       q.l[static_cast<size_t>(i)] = 0.35 * std::sin(twoPi * 110.0 * t) + 0.2 * std::sin(twoPi * 3000.0 * t) +
                                     0.15 * noise;
       q.r[static_cast<size_t>(i)] = 0.3 * std::sin(twoPi * 440.0 * t) + 0.2 * std::sin(twoPi * 5100.0 * t) -
@@ -58,7 +60,7 @@ void RunChain(benchmark::State& state)
 
   const Programme& in = Input();
   Chain chain;
-  chain.Reset(RATE);
+  chain.Reset(kRate);
   std::vector<double> outL(static_cast<size_t>(block)), outR(static_cast<size_t>(block));
   double* outs[2] = {outL.data(), outR.data()};
   size_t pos = 0;
@@ -67,7 +69,7 @@ void RunChain(benchmark::State& state)
     if (pos + static_cast<size_t>(block) > in.l.size())
       pos = 0;
     const double* ins[2] = {in.l.data() + pos, in.r.data() + pos};
-    chain.ProcessBlock(ins, outs, block, s, RATE);
+    chain.ProcessBlock(ins, outs, block, s, kRate);
     benchmark::DoNotOptimize(outL.data());
     benchmark::DoNotOptimize(outR.data());
     benchmark::ClobberMemory();
@@ -76,7 +78,7 @@ void RunChain(benchmark::State& state)
   const double frames = static_cast<double>(state.iterations()) * block;
   state.counters["ns_per_frame"] =
     benchmark::Counter(frames * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-  state.counters["realtime_x"] = benchmark::Counter(frames / RATE, benchmark::Counter::kIsRate);
+  state.counters["realtime_x"] = benchmark::Counter(frames / kRate, benchmark::Counter::kIsRate);
   state.counters["meter"] = chain.GetMeterReading();
 }
 

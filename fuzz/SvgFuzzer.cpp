@@ -1,6 +1,6 @@
 // libFuzzer target: arbitrary bytes as SVG text through the parser; every document is checked, then freed.
 #include "Graphics/SVG/SVGDocument.h"
-#include "support/SvgDocumentCheck.h"
+#include "fuzz/SvgDocumentCheck.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -1,11 +1,16 @@
 // KVOR: construction, the parameter-change handler, reset, state, block processing and the meter hand-over.
 #include "Examples/KVOR/KVOR.h"
 
+#include "Examples/KVOR/EditorLayout.h"
+#include "Examples/KVOR/KVORIdentity.h"
+
 #include "Plug/Common/RecursiveMutex.h"
 
 #include <cmath>
 
 using namespace plug;
+
+namespace kvor {
 
 namespace {
 
@@ -15,12 +20,12 @@ Config MakeConfig()
   config.paramCount = kNumParams;
   config.presetCount = 1;
   config.channelIO = "1-1 2-2";
-  config.pluginName = "KVOR";
-  config.productName = "KVOR";
-  config.makerName = "Quelvane";
-  config.vendorVersion = PackVersion(4, 0, 0);
-  config.uniqueCode = FourCC("KVR1");
-  config.makerCode = FourCC("Qlvn");
+  config.pluginName = identity::kName;
+  config.productName = identity::kName;
+  config.makerName = identity::kVendor;
+  config.vendorVersion = identity::kVersion;
+  config.uniqueCode = identity::kUniqueCode;
+  config.makerCode = identity::kMakerCode;
   config.latency = 0;
   config.midiIn = false;
   config.midiOut = false;
@@ -28,16 +33,20 @@ Config MakeConfig()
   config.stateChunks = true;
   config.plugType = kEffect;
   config.hasEditor = true;
-  config.editorWidth = 171;
-  config.editorHeight = 596;
+  config.editorWidth = kEditorWidth;
+  config.editorHeight = kEditorHeight;
   config.minEditorWidth = 85;
   config.maxEditorWidth = 342;
   config.minEditorHeight = 298;
   config.maxEditorHeight = 1192;
   config.hostResize = false;
-  config.bundleID = "com.Quelvane.vst3.KVOR";
+  config.bundleID = identity::kBundleID;
   return config;
 }
+
+// The delay of each path of the chain, in samples.
+constexpr int kEqualizerLatency = 16;
+constexpr int kOversamplingLatency = 64;
 
 double DbToAmp(double db)
 {
@@ -91,7 +100,7 @@ void KVOR::OnParamChange(int paramIdx)
       if (on == 1 || on == 0)
       {
         mEqOn = on;
-        mEqLatency = on ? 16.0 : 0.0;
+        mEqLatency = on ? kEqualizerLatency : 0.0;
       }
       break;
     }
@@ -108,7 +117,7 @@ void KVOR::OnParamChange(int paramIdx)
       if (on == 1 || on == 0)
       {
         mOversampling = on ? 2 : 0;
-        mOsLatency = on ? 64 : 0;
+        mOsLatency = on ? kOversamplingLatency : 0;
       }
       break;
     }
@@ -159,6 +168,14 @@ int KVOR::GetTargetLatency() const
   return static_cast<int>(static_cast<double>(mOsLatency.load()) + mEqLatency.load());
 }
 
+int KVOR::GetLatencyForParams() const
+{
+  // The handler's rule: the switches are whole numbers, 1 is on.
+  const bool eqOn = static_cast<int>(GetParam(kEqualizerBypass)->Value()) == 1;
+  const bool oversampling = static_cast<int>(GetParam(kOversampling)->Value()) == 1;
+  return (eqOn ? kEqualizerLatency : 0) + (oversampling ? kOversamplingLatency : 0);
+}
+
 void KVOR::ProcessBlock(double** inputs, double** outputs, int nFrames)
 {
   mChain.ProcessBlock(inputs, outputs, nFrames, ReadSettings(), GetSampleRate());
@@ -180,3 +197,5 @@ KVOR* MakePlug(const InstanceInfo& info)
   ScopedLock lock(sMutex);
   return new KVOR(info);
 }
+
+} // namespace kvor

@@ -1,27 +1,13 @@
 // KVOR: the channel-strip effect: configuration, eleven parameters, derived processing values, state and idle hook.
 #pragma once
 
+#include "Examples/KVOR/KVORParams.h"
 #include "Examples/KVOR/SignalChain.h"
 #include "Plug/VST3/PlugVST3.h"
 
 #include <atomic>
 
-/** Parameter indices, in the order the host lists them after its bypass. */
-enum EKVORParams
-{
-  kInputGain = 0,
-  kOutputGain = 1,
-  kCompression = 2,
-  kLowGain = 3,
-  kMidGain = 4,
-  kMidFrequency = 5,
-  kHighGain = 6,
-  kMeter = 7,
-  kEqualizerBypass = 8,
-  kCompressorBypass = 9,
-  kOversampling = 10,
-  kNumParams
-};
+namespace kvor {
 
 class KVOR final : public plug::PlugVST3
 {
@@ -39,8 +25,10 @@ public:
   void ProcessBlock(double** inputs, double** outputs, int nFrames) override;
   void OnReset() override;
 
-  /** The latency the switches ask for: 0, 16, 64 or 80 samples. */
+  /** The latency the switches' derived values ask for: 0, 16, 64 or 80 samples (the audio's own delay). */
   int GetTargetLatency() const;
+  /** The latency the switch parameters' current values ask for. */
+  int GetLatencyForParams() const override;
 
 private:
   /** One block's view of the derived values, each read once. */
@@ -66,3 +54,5 @@ private:
 
 /** Creates a new effect object under a process-wide lock; the factory's only way to make one. */
 KVOR* MakePlug(const plug::InstanceInfo& info);
+
+} // namespace kvor

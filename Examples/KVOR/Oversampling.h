@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+namespace kvor {
+
 /**
  * 129-tap half-band filter, one sample in and one out, used both to interpolate a zero-stuffed signal and to
  * remove aliases before decimation. The group delay is 64 samples at the rate it runs; DC gain 0.999994.
@@ -83,3 +85,5 @@ struct OSEQ
 
   double x[65] = {};
 };
+
+} // namespace kvor

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <cstring>
 
+namespace kvor {
+
 /*
  * How the twice-rate filters are computed here, and why the results stay exact.
  *
@@ -37,9 +39,9 @@
 
 namespace {
 
-constexpr double OS_OFFSET = 1e-15; // every OSAA's offset before each pair of calls
-constexpr double DB_PER_NEPER = 8.685889638065037; // 20 / ln(10)
-constexpr double NEPER_PER_DB = 0.1151292546497; // ln(10) / 20
+constexpr double kOsOffset = 1e-15; // every OSAA's offset before each pair of calls
+constexpr double kDbPerNeper = 8.685889638065037; // 20 / ln(10)
+constexpr double kNeperPerDb = 0.1151292546497; // ln(10) / 20
 
 /** The odd taps c[1], c[3], ... below the centre, the only non-zero ones there, in both lanes. */
 template <int M, int N>
@@ -51,10 +53,10 @@ constexpr StereoTaps<M> OddTaps(const double (&c)[N])
   return t;
 }
 
-constexpr StereoTaps<32> AA_TAPS = OddTaps<32>(OSAA::c);
-constexpr StereoTaps<16> DEC_TAPS = OddTaps<16>(OSEQ::c);
-constexpr double AA_CENTRE = OSAA::c[64];
-constexpr double DEC_CENTRE = OSEQ::c[32];
+constexpr StereoTaps<32> kAaTaps = OddTaps<32>(OSAA::c);
+constexpr StereoTaps<16> kDecTaps = OddTaps<16>(OSEQ::c);
+constexpr double kAaCentre = OSAA::c[64];
+constexpr double kDecCentre = OSEQ::c[32];
 
 /** The fixed waveshaper. */
 inline double Saturate(double v)
@@ -94,9 +96,9 @@ struct SignalChain::BlockState
 SignalChain::SignalChain() : mFirWidth(widefir::SupportedWidth())
 {
   // The interpolation filter's first-call sum once every stuffed zero carries the offset, in the filter's order.
-  v2d partial = AA_TAPS.v[0] * (OS_OFFSET + OS_OFFSET);
+  v2d partial = kAaTaps.v[0] * (kOsOffset + kOsOffset);
   for (int j = 1; j < 32; ++j)
-    partial = partial + AA_TAPS.v[j] * (OS_OFFSET + OS_OFFSET);
+    partial = partial + kAaTaps.v[j] * (kOsOffset + kOsOffset);
   mZPartial = partial;
   Reset(48000.0);
 }
@@ -195,7 +197,7 @@ void SignalChain::ProcessBlock(const double* const* inputs, double* const* outpu
 
   for (int done = 0; done < nFrames;)
   {
-    const int n = std::min(CHUNK, nFrames - done);
+    const int n = std::min(kChunk, nFrames - done);
     ProcessChunk(inputs[0] + done, inputs[1] + done, outputs[0] + done, outputs[1] + done, n, b);
     done += n;
   }
@@ -248,8 +250,8 @@ void SignalChain::InputStage(const double* inL, const double* inR, int n, double
 
 void SignalChain::OversampledSaturation(const v2d* x, int n)
 {
-  const double dn1 = -OS_OFFSET;
-  const double dn2 = OS_OFFSET;
+  const double dn1 = -kOsOffset;
+  const double dn2 = kOsOffset;
 
   v2d* xs = mX.Reserve(n);
   v2d* zs = mZ.Reserve(n);
@@ -261,15 +263,15 @@ void SignalChain::OversampledSaturation(const v2d* x, int n)
   }
 
   // The interpolation filter's two calls per sample.
-  PairFirWide<32, 0, 63>(mFirWidth, xs, AA_TAPS, AA_CENTRE, zs - 32, mU2, n);
+  PairFirWide<32, 0, 63>(mFirWidth, xs, kAaTaps, kAaCentre, zs - 32, mU2, n);
   if (mZCount >= 64)
   {
     for (int i = 0; i < n; ++i)
-      mU1[i] = (mZPartial + AA_CENTRE * xs[i - 32]) - dn1;
+      mU1[i] = (mZPartial + kAaCentre * xs[i - 32]) - dn1;
   }
   else
   {
-    PairFirWide<32, 1, 64>(mFirWidth, zs, AA_TAPS, AA_CENTRE, xs - 32, mU1, n);
+    PairFirWide<32, 1, 64>(mFirWidth, zs, kAaTaps, kAaCentre, xs - 32, mU1, n);
     for (int i = 0; i < n; ++i)
       mU1[i] = mU1[i] - dn1;
   }
@@ -289,7 +291,7 @@ void SignalChain::OversampledSaturation(const v2d* x, int n)
   }
 
   // The anti-alias filter's kept output, the first of each pair.
-  PairFirWide<32, 1, 64>(mFirWidth, s2, AA_TAPS, AA_CENTRE, s1 - 32, mY, n);
+  PairFirWide<32, 1, 64>(mFirWidth, s2, kAaTaps, kAaCentre, s1 - 32, mY, n);
   for (int i = 0; i < n; ++i)
     mY[i] = mY[i] - dn1;
   mS1.Commit(n);
@@ -345,7 +347,7 @@ void SignalChain::EqualiserStage(int n, bool eqOn)
   // With the equaliser switched off its decimated output is not needed; its history is kept all the same.
   if (eqOn)
   {
-    PairFirWide<16, 1, 32>(mFirWidth, e2, DEC_TAPS, DEC_CENTRE, e1 - 16, mEq, n);
+    PairFirWide<16, 1, 32>(mFirWidth, e2, kDecTaps, kDecCentre, e1 - 16, mEq, n);
     for (int i = 0; i < n; ++i)
       mEq[i] = mEq[i] + mEq[i];
   }
@@ -423,18 +425,9 @@ void SignalChain::EnvelopeRun(const v2d* stage, int begin, int end)
       env = (env - a) * Select(a > env, attackCoef, releaseCoef) + a;
       holdCount = 0;
     }
-    else if (a > env)
-    {
-      env = (env - a) * attackCoef + a;
-      holdCount = 0;
-    }
-    else if (holdCount < holdSamples)
-    {
-      holdCount += 1;
-    }
     else
     {
-      env = (env - a) * releaseCoef + a;
+      envFollower::Step(a, env, holdCount, attackCoef, releaseCoef, holdSamples);
     }
     mEnv[i] = env;
   }
@@ -457,7 +450,7 @@ void SignalChain::GainRun(int begin, int end)
   }
   for (int i = begin; i < end; ++i)
   {
-    const double level = std::log(std::fabs(mEnv[i])) * DB_PER_NEPER;
+    const double level = std::log(std::fabs(mEnv[i])) * kDbPerNeper;
     double g;
     if (kneeWidth > 0.0 && kneeLow < level && level < kneeHigh)
     {
@@ -470,7 +463,7 @@ void SignalChain::GainRun(int begin, int end)
       if (g > 0.0 || std::isnan(g))
         g = 0.0;
     }
-    mGain[i] = g != 0.0 ? std::exp(g * NEPER_PER_DB) : 1.0;
+    mGain[i] = g != 0.0 ? std::exp(g * kNeperPerDb) : 1.0;
   }
 }
 
@@ -510,3 +503,5 @@ void SignalChain::ClearNonFiniteState()
   if (!std::isfinite(mComp.env))
     mComp.env = 0.0;
 }
+
+} // namespace kvor

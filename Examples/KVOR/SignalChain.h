@@ -6,6 +6,8 @@
 #include "Sources/KVOR/Biquad.h"
 #include "Sources/KVOR/VUClass.h"
 
+namespace kvor {
+
 /** The derived parameter values one block works with; the plug-in reads them once per block. */
 struct ChainSettings
 {
@@ -46,7 +48,7 @@ public:
   void LimitVectorWidth(int doubles);
 
   /** Samples per processing stage; the work arrays hold one chunk. */
-  static constexpr int CHUNK = 64;
+  static constexpr int kChunk = 64;
 
 private:
   struct BlockState;
@@ -82,11 +84,13 @@ private:
   // The twice-rate filters: the interpolation filter's history split into the input samples (X) and the
   // stuffed zeros (Z), the anti-alias filter's into the saturated first (S1) and second (S2) samples of each
   // pair, the decimator's into the equaliser's first (E1) and second (E2) outputs.
-  StereoHistory<64, 2 * CHUNK> mX, mZ, mS1, mS2, mE1, mE2;
+  StereoHistory<64, 2 * kChunk> mX, mZ, mS1, mS2, mE1, mE2;
   int mZCount = 0; // stuffed zeros written since the histories were cleared, up to 64
   v2d mZPartial; // the interpolation filter's sum over 64 stuffed zeros that all carry the offset
 
   // Work arrays of one chunk.
-  v2d mXc[CHUNK], mU1[CHUNK], mU2[CHUNK], mY[CHUNK], mEq[CHUNK];
-  double mEnv[CHUNK], mGain[CHUNK];
+  v2d mXc[kChunk], mU1[kChunk], mU2[kChunk], mY[kChunk], mEq[kChunk];
+  double mEnv[kChunk], mGain[kChunk];
 };
+
+} // namespace kvor

@@ -10,6 +10,8 @@
 #include <emmintrin.h>
 #endif
 
+namespace kvor {
+
 /** Left channel in lane 0, right in lane 1. Lane-wise operations round exactly like the scalar ones. */
 typedef double v2d __attribute__((vector_size(16)));
 typedef float v2f __attribute__((vector_size(8)));
@@ -165,3 +167,5 @@ inline void PairFir(const v2d* a, const StereoTaps<M>& coef, double centre, cons
     out[i] = s + centre * b[i];
   }
 }
+
+} // namespace kvor

@@ -5,6 +5,8 @@
 
 #include <cstring>
 
+namespace kvor {
+
 /*
  * A vector of eight doubles holds four consecutive stereo samples, so each lane is still one channel of one
  * output and adds its own terms in the same order as PairFir: only more outputs are summed per instruction.
@@ -20,40 +22,40 @@ template <int M, int NEAR, int FAR>
 __attribute__((target("avx512f"))) int Groups512(const v2d* a, const StereoTaps<M>& coef, double centre,
                                                  const v2d* b, v2d* out, int begin, int count)
 {
-  constexpr int STEP = 4; // samples per vector
-  constexpr int ACC = 4; // vectors summed side by side
+  constexpr int kStep = 4; // samples per vector
+  constexpr int kAcc = 4; // vectors summed side by side
   const double* pa = reinterpret_cast<const double*>(a);
   const double* pb = reinterpret_cast<const double*>(b);
   double* po = reinterpret_cast<double*>(out);
   int i = begin;
-  for (; i + ACC * STEP <= count; i += ACC * STEP)
+  for (; i + kAcc * kStep <= count; i += kAcc * kStep)
   {
-    v8d s[ACC];
-    for (int k = 0; k < ACC; ++k)
+    v8d s[kAcc];
+    for (int k = 0; k < kAcc; ++k)
     {
       v8d near, far;
-      std::memcpy(&near, pa + 2 * (i + k * STEP - NEAR), sizeof(v8d));
-      std::memcpy(&far, pa + 2 * (i + k * STEP - FAR), sizeof(v8d));
+      std::memcpy(&near, pa + 2 * (i + k * kStep - NEAR), sizeof(v8d));
+      std::memcpy(&far, pa + 2 * (i + k * kStep - FAR), sizeof(v8d));
       s[k] = coef.v[0][0] * (near + far);
     }
 #pragma GCC unroll 32
     for (int j = 1; j < M; ++j)
     {
       const double c = coef.v[j][0];
-      for (int k = 0; k < ACC; ++k)
+      for (int k = 0; k < kAcc; ++k)
       {
         v8d near, far;
-        std::memcpy(&near, pa + 2 * (i + k * STEP - NEAR - j), sizeof(v8d));
-        std::memcpy(&far, pa + 2 * (i + k * STEP - FAR + j), sizeof(v8d));
+        std::memcpy(&near, pa + 2 * (i + k * kStep - NEAR - j), sizeof(v8d));
+        std::memcpy(&far, pa + 2 * (i + k * kStep - FAR + j), sizeof(v8d));
         s[k] = s[k] + c * (near + far);
       }
     }
-    for (int k = 0; k < ACC; ++k)
+    for (int k = 0; k < kAcc; ++k)
     {
       v8d centreSample;
-      std::memcpy(&centreSample, pb + 2 * (i + k * STEP), sizeof(v8d));
+      std::memcpy(&centreSample, pb + 2 * (i + k * kStep), sizeof(v8d));
       const v8d r = s[k] + centre * centreSample;
-      std::memcpy(po + 2 * (i + k * STEP), &r, sizeof(v8d));
+      std::memcpy(po + 2 * (i + k * kStep), &r, sizeof(v8d));
     }
   }
   return i;
@@ -76,3 +78,5 @@ inline void PairFirWide(int width, const v2d* a, const StereoTaps<M>& coef, doub
   const int done = width >= 8 ? widefir::Groups512<M, NEAR, FAR>(a, coef, centre, b, out, 0, count) : 0;
   PairFir<M, NEAR, FAR>(a, coef, centre, b, out, done, count);
 }
+
+} // namespace kvor

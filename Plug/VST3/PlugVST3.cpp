@@ -2,7 +2,7 @@
 #include "Plug/VST3/PlugVST3.h"
 
 #include "Plug/PlugHostId.h"
-#include "Plug/PlugRunLoop.h"
+#include "Plug/VST3/PlugVST3_RunLoop.h"
 #include "Plug/VST3/PlugVST3_Defs.h"
 #include "Plug/VST3/PlugVST3_State.h"
 
@@ -20,6 +20,10 @@ PlugVST3::PlugVST3(const InstanceInfo&, const Config& config)
 , PlugVST3ProcessorBase(config, *this)
 , PlugVST3ControllerBase(parameters)
 {
+  BindHostObjects({&audioInputs, &audioOutputs, &processSetup, &mMidiMsgsFromEditor, &mMidiMsgsFromProcessor,
+                   &mSysExDataFromEditor, &mSysexBuf});
+  // The core's timers tick on the hosts' run loops, which the broker collects.
+  SetTimerScheduler(&RunLoopBroker::Get());
   CreateTimer();
 }
 
@@ -52,6 +56,7 @@ void PlugVST3::SendParameterValueFromUI(int paramIdx, double normalizedValue)
   if (Parameter* parameter = parameters.getParameter(static_cast<ParamID>(paramIdx)))
     parameter->setNormalized(normalizedValue);
   PlugAPIBase::SendParameterValueFromUI(paramIdx, normalizedValue);
+  FollowLatencyOfParams();
 }
 
 void PlugVST3::InformHostOfParameterDetailsChange()
@@ -62,7 +67,33 @@ void PlugVST3::InformHostOfParameterDetailsChange()
 
 void PlugVST3::OnIdle()
 {
-  if (mLatencyRestartPending.exchange(false) && componentHandler)
+  AnnouncePendingLatency();
+}
+
+void PlugVST3::OnParamReset(EParamSource source)
+{
+  PlugAPIBase::OnParamReset(source);
+  FollowLatencyOfParams();
+}
+
+void PlugVST3::FollowLatencyOfParams()
+{
+  const int latency = std::max(GetLatencyForParams(), 0);
+  // Without a handler (during initialize) the host has not been told any latency yet: it reads this one.
+  if (latency != GetLatency())
+  {
+    PlugProcessor::SetLatency(latency);
+    if (componentHandler)
+      mLatencyRestartPending = true;
+  }
+  AnnouncePendingLatency();
+}
+
+void PlugVST3::AnnouncePendingLatency()
+{
+  // Some hosts hand out a run loop only with an open editor, so the idle tick may never come: every
+  // main-thread call from the host delivers a pending restart too. Never from the audio thread.
+  if (componentHandler && mLatencyRestartPending.exchange(false))
     componentHandler->restartComponent(kLatencyChanged);
 }
 
@@ -126,7 +157,7 @@ void PlugVST3::SetLatency(int samples)
 
 //--- IPluginBase
 
-tresult PLUGIN_API PlugVST3::initialize(FUnknown* context)
+tresult PLUGIN_API PlugVST3::initialize(FUnknown* context) noexcept
 {
   if (SingleComponentEffect::initialize(context) != kResultOk)
     return kResultFalse;
@@ -168,7 +199,7 @@ tresult PLUGIN_API PlugVST3::initialize(FUnknown* context)
   return kResultOk;
 }
 
-tresult PLUGIN_API PlugVST3::terminate()
+tresult PLUGIN_API PlugVST3::terminate() noexcept
 {
   ForgetParameters();
   if (mHostRunLoop)
@@ -182,65 +213,67 @@ tresult PLUGIN_API PlugVST3::terminate()
 //--- IAudioProcessor / IComponent
 
 tresult PLUGIN_API PlugVST3::setBusArrangements(SpeakerArrangement* pInputBusArrangements, int32 numInBuses,
-                                                SpeakerArrangement* pOutputBusArrangements, int32 numOutBuses)
+                                                SpeakerArrangement* pOutputBusArrangements, int32 numOutBuses) noexcept
 {
   return SetBusArrangements(*this, pInputBusArrangements, numInBuses, pOutputBusArrangements, numOutBuses, GetHost())
            ? kResultTrue
            : kResultFalse;
 }
 
-tresult PLUGIN_API PlugVST3::setActive(TBool state)
+tresult PLUGIN_API PlugVST3::setActive(TBool state) noexcept
 {
   OnActivate(state != 0);
   return kResultOk;
 }
 
-tresult PLUGIN_API PlugVST3::setupProcessing(ProcessSetup& newSetup)
+tresult PLUGIN_API PlugVST3::setupProcessing(ProcessSetup& newSetup) noexcept
 {
-  return SetupProcessing(newSetup, processSetup) ? kResultOk : kResultFalse;
+  return SetupProcessing(newSetup) ? kResultOk : kResultFalse;
 }
 
-tresult PLUGIN_API PlugVST3::setProcessing(TBool state)
+tresult PLUGIN_API PlugVST3::setProcessing(TBool state) noexcept
 {
   SetProcessing(state != 0);
   return kResultOk;
 }
 
-tresult PLUGIN_API PlugVST3::process(ProcessData& data)
+tresult PLUGIN_API PlugVST3::process(ProcessData& data) noexcept
 {
-  Process(data, processSetup, audioInputs, audioOutputs, mMidiMsgsFromEditor, mMidiMsgsFromProcessor,
-          mSysExDataFromEditor, mSysexBuf);
+  Process(data);
   return kResultOk;
 }
 
-tresult PLUGIN_API PlugVST3::canProcessSampleSize(int32 symbolicSampleSize)
+tresult PLUGIN_API PlugVST3::canProcessSampleSize(int32 symbolicSampleSize) noexcept
 {
   return CanProcessSampleSize(symbolicSampleSize) ? kResultTrue : kResultFalse;
 }
 
-uint32 PLUGIN_API PlugVST3::getLatencySamples()
+uint32 PLUGIN_API PlugVST3::getLatencySamples() noexcept
 {
   return static_cast<uint32>(GetLatency());
 }
 
-uint32 PLUGIN_API PlugVST3::getTailSamples()
+uint32 PLUGIN_API PlugVST3::getTailSamples() noexcept
 {
   return static_cast<uint32>(GetTailSize());
 }
 
-tresult PLUGIN_API PlugVST3::setState(IBStream* state)
+tresult PLUGIN_API PlugVST3::setState(IBStream* state) noexcept
 {
-  return PlugVST3State::SetState(*this, state) ? kResultOk : kResultFalse;
+  const bool restored = PlugVST3State::SetState(*this, state);
+  AnnouncePendingLatency();
+  return restored ? kResultOk : kResultFalse;
 }
 
-tresult PLUGIN_API PlugVST3::getState(IBStream* state)
+tresult PLUGIN_API PlugVST3::getState(IBStream* state) noexcept
 {
+  AnnouncePendingLatency();
   return PlugVST3State::GetState(*this, state) ? kResultOk : kResultFalse;
 }
 
 //--- IEditController
 
-tresult PLUGIN_API PlugVST3::getParameterInfo(int32 paramIndex, ParameterInfo& info)
+tresult PLUGIN_API PlugVST3::getParameterInfo(int32 paramIndex, ParameterInfo& info) noexcept
 {
   // No exception may reach the host.
   if (paramIndex < 0 || paramIndex >= parameters.getParameterCount())
@@ -248,12 +281,20 @@ tresult PLUGIN_API PlugVST3::getParameterInfo(int32 paramIndex, ParameterInfo& i
   return SingleComponentEffect::getParameterInfo(paramIndex, info);
 }
 
-tresult PLUGIN_API PlugVST3::setParamNormalized(ParamID tag, ParamValue value)
+ParamValue PLUGIN_API PlugVST3::getParamNormalized(ParamID tag) noexcept
 {
-  return SetParamNormalized(*this, tag, value) ? kResultOk : kResultFalse;
+  AnnouncePendingLatency();
+  return SingleComponentEffect::getParamNormalized(tag);
 }
 
-IPlugView* PLUGIN_API PlugVST3::createView(const char*)
+tresult PLUGIN_API PlugVST3::setParamNormalized(ParamID tag, ParamValue value) noexcept
+{
+  const bool set = SetParamNormalized(*this, tag, value);
+  FollowLatencyOfParams();
+  return set ? kResultOk : kResultFalse;
+}
+
+IPlugView* PLUGIN_API PlugVST3::createView(const char*) noexcept
 {
   return nullptr;
 }
@@ -268,15 +309,16 @@ tresult PlugVST3::getEditorState(IBStream*)
   return kResultOk;
 }
 
-tresult PLUGIN_API PlugVST3::setComponentState(IBStream*)
+tresult PLUGIN_API PlugVST3::setComponentState(IBStream*) noexcept
 {
+  AnnouncePendingLatency();
   return kResultOk;
 }
 
 //--- IMidiMapping
 
 tresult PLUGIN_API PlugVST3::getMidiControllerAssignment(int32 busIndex, int16 channel, CtrlNumber midiControllerNumber,
-                                                         ParamID& tag)
+                                                         ParamID& tag) noexcept
 {
   if (busIndex == 0 && channel == 0)
   {
@@ -288,14 +330,14 @@ tresult PLUGIN_API PlugVST3::getMidiControllerAssignment(int32 busIndex, int16 c
 
 //--- IUnitInfo
 
-tresult PLUGIN_API PlugVST3::getUnitInfo(int32 unitIndex, UnitInfo& info)
+tresult PLUGIN_API PlugVST3::getUnitInfo(int32 unitIndex, UnitInfo& info) noexcept
 {
   if (unitIndex < 0 || unitIndex >= getUnitCount())
     return kResultFalse;
   return SingleComponentEffect::getUnitInfo(unitIndex, info);
 }
 
-tresult PLUGIN_API PlugVST3::getProgramName(ProgramListID listId, int32 programIndex, String128 name)
+tresult PLUGIN_API PlugVST3::getProgramName(ProgramListID listId, int32 programIndex, String128 name) noexcept
 {
   if (listId == static_cast<ProgramListID>(kPresetListTag) && NPresets() > 0)
   {
@@ -305,19 +347,19 @@ tresult PLUGIN_API PlugVST3::getProgramName(ProgramListID listId, int32 programI
   return kResultFalse;
 }
 
-int32 PLUGIN_API PlugVST3::getProgramListCount()
+int32 PLUGIN_API PlugVST3::getProgramListCount() noexcept
 {
   return 0;
 }
 
-tresult PLUGIN_API PlugVST3::getProgramListInfo(int32, ProgramListInfo&)
+tresult PLUGIN_API PlugVST3::getProgramListInfo(int32, ProgramListInfo&) noexcept
 {
   return kResultFalse;
 }
 
 //--- ChannelContext::IInfoListener
 
-tresult PLUGIN_API PlugVST3::setChannelContextInfos(IAttributeList* list)
+tresult PLUGIN_API PlugVST3::setChannelContextInfos(IAttributeList* list) noexcept
 {
   return SetChannelContextInfos(list) ? kResultOk : kResultFalse;
 }
@@ -333,7 +375,7 @@ bool PlugVST3::isTypeOf(FClassID s, bool askBaseClass) const
   return askBaseClass && SingleComponentEffect::isTypeOf(s, true);
 }
 
-tresult PLUGIN_API PlugVST3::queryInterface(const TUID iid, void** obj)
+tresult PLUGIN_API PlugVST3::queryInterface(const TUID iid, void** obj) noexcept
 {
   if (!obj)
     return kInvalidArgument;

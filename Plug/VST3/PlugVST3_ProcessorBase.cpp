@@ -49,6 +49,29 @@ AudioBus* BusAt(const BusList& list, int idx)
   return (idx >= 0 && idx < static_cast<int>(list.size())) ? FCast<AudioBus>(list.at(static_cast<size_t>(idx)).get()) : nullptr;
 }
 
+/** The number of host buses a loop may visit: the host's count, but never more than the plug-in has, because
+    some hosts report their channel count as the bus count (Carla 2.5 passes one bus and says 2). */
+int HostBusCount(int32 hostCount, const BusList* buses)
+{
+  return buses ? std::clamp(static_cast<int>(hostCount), 0, static_cast<int>(buses->size())) : 0;
+}
+
+std::vector<bool> ActiveStates(const BusList& list)
+{
+  std::vector<bool> active;
+  for (const auto& bus : list)
+    active.push_back(bus && bus->isActive());
+  return active;
+}
+
+void RestoreActiveStates(const BusList& list, const std::vector<bool>& active)
+{
+  const size_t n = std::min(list.size(), active.size());
+  for (size_t i = 0; i < n; ++i)
+    if (list[i])
+      list[i]->setActive(active[i]);
+}
+
 template <class T>
 T** ChannelBuffers(AudioBusBuffers& bus);
 template <>
@@ -78,13 +101,9 @@ PlugVST3ProcessorBase::PlugVST3ProcessorBase(const Config& config, PlugAPIBase& 
   const int nIn = MaxNChannels(kInput);
   const int nOut = MaxNChannels(kOutput);
   mHostIn32.Resize(nIn);
-  mChunkIn32.Resize(nIn);
   mHostIn64.Resize(nIn);
-  mChunkIn64.Resize(nIn);
   mHostOut32.Resize(nOut);
-  mChunkOut32.Resize(nOut);
   mHostOut64.Resize(nOut);
-  mChunkOut64.Resize(nOut);
 }
 
 PlugVST3ProcessorBase::~PlugVST3ProcessorBase() = default;
@@ -143,7 +162,7 @@ bool PlugVST3ProcessorBase::SetBusArrangements(SingleComponentEffect& component,
 {
   // These hosts ignore a refusal, so they are always told yes; the buses then follow a matching request and stay
   // as they are otherwise, and processing copes with whatever channel counts the host then passes.
-  const bool alwaysYes = hostId == kHostArdour || hostId == kHostMixbus;
+  const bool alwaysYes = HostIgnoresRefusedArrangements(hostId);
 
   SetChannelConnections(kInput, 0, MaxNChannels(kInput), false);
   SetChannelConnections(kOutput, 0, MaxNChannels(kOutput), false);
@@ -165,9 +184,15 @@ bool PlugVST3ProcessorBase::SetBusArrangements(SingleComponentEffect& component,
   if (configIdx < 0)
     return alwaysYes;
 
+  // The rebuilt buses keep the activation the host gave the ones they replace: a host may activate its buses
+  // before it negotiates the arrangement (Ardour does) and never again, and must not get silence for it.
+  const std::vector<bool> inputsActive = ActiveStates(*mHostObjects.inputBuses);
+  const std::vector<bool> outputsActive = ActiveStates(*mHostObjects.outputBuses);
   component.removeAudioBusses();
   AddBuses(component, kInput, configIdx);
   AddBuses(component, kOutput, configIdx);
+  RestoreActiveStates(*mHostObjects.inputBuses, inputsActive);
+  RestoreActiveStates(*mHostObjects.outputBuses, outputsActive);
   return true;
 }
 
@@ -176,7 +201,7 @@ bool PlugVST3ProcessorBase::CanProcessSampleSize(int32 symbolicSampleSize)
   return symbolicSampleSize == kSample32 || symbolicSampleSize == kSample64;
 }
 
-bool PlugVST3ProcessorBase::SetupProcessing(const ProcessSetup& setup, ProcessSetup& storedSetup)
+bool PlugVST3ProcessorBase::SetupProcessing(const ProcessSetup& setup)
 {
   if (!CanProcessSampleSize(setup.symbolicSampleSize))
     return false;
@@ -193,7 +218,7 @@ bool PlugVST3ProcessorBase::SetupProcessing(const ProcessSetup& setup, ProcessSe
   {
     return false;
   }
-  storedSetup = setup;
+  *mHostObjects.setup = setup;
   mSampleRate = setup.sampleRate;
   mMidiOutputQueue.Resize(blockSize);
   OnReset();
@@ -207,21 +232,18 @@ bool PlugVST3ProcessorBase::SetProcessing(bool state)
   return true;
 }
 
-void PlugVST3ProcessorBase::Process(ProcessData& data, ProcessSetup& setup, const BusList& inputBuses,
-                                    const BusList& outputBuses, PlugQueue<IMidiMsg>& fromEditor,
-                                    PlugQueue<IMidiMsg>& toEditor, PlugQueue<SysExData>& sysExFromEditor,
-                                    SysExData& sysExBuf)
+void PlugVST3ProcessorBase::Process(ProcessData& data)
 {
-  ProcessTransport(data, setup);
-  ProcessParameterChanges(data, toEditor);
+  ProcessTransport(data);
+  ProcessParameterChanges(data);
   if (mMidiIn)
-    ProcessMidiIn(data, fromEditor, toEditor);
-  ProcessAudio(data, setup, inputBuses, outputBuses);
+    ProcessMidiIn(data);
+  ProcessAudio(data);
   if (mMidiOut)
-    ProcessMidiOut(data, sysExFromEditor, sysExBuf);
+    ProcessMidiOut(data);
 }
 
-void PlugVST3ProcessorBase::ProcessTransport(ProcessData& data, const ProcessSetup& setup)
+void PlugVST3ProcessorBase::ProcessTransport(ProcessData& data)
 {
   if (data.processContext)
     std::memcpy(&mProcessContext, data.processContext, sizeof(mProcessContext));
@@ -238,10 +260,10 @@ void PlugVST3ProcessorBase::ProcessTransport(ProcessData& data, const ProcessSet
   transport.denominator = ctx.timeSigDenominator;
   transport.running = (ctx.state & ProcessContext::kPlaying) != 0;
   transport.looping = (ctx.state & ProcessContext::kCycleActive) != 0;
-  SetOffline(setup.processMode == kOffline);
+  SetOffline(mHostObjects.setup->processMode == kOffline);
 }
 
-void PlugVST3ProcessorBase::ProcessParameterChanges(ProcessData& data, PlugQueue<IMidiMsg>& toEditor)
+void PlugVST3ProcessorBase::ProcessParameterChanges(ProcessData& data)
 {
   IParameterChanges* changes = data.inputParameterChanges;
   if (!changes)
@@ -289,13 +311,13 @@ void PlugVST3ProcessorBase::ProcessParameterChanges(ProcessData& data, PlugQueue
         msg = IMidiMsg(offset, static_cast<uint8_t>(0xD0 | channel), DataByte(value), 0);
       else
         msg = IMidiMsg(offset, static_cast<uint8_t>(0xB0 | channel), static_cast<uint8_t>(ctrl), DataByte(value));
-      toEditor.Push(msg);
+      mHostObjects.midiToEditor->Push(msg);
       ProcessMidiMsg(msg);
     }
   }
 }
 
-void PlugVST3ProcessorBase::ProcessMidiIn(ProcessData& data, PlugQueue<IMidiMsg>& fromEditor, PlugQueue<IMidiMsg>& toEditor)
+void PlugVST3ProcessorBase::ProcessMidiIn(ProcessData& data)
 {
   if (IEventList* events = data.inputEvents)
   {
@@ -330,26 +352,24 @@ void PlugVST3ProcessorBase::ProcessMidiIn(ProcessData& data, PlugQueue<IMidiMsg>
           continue;
       }
       ProcessMidiMsg(msg);
-      toEditor.Push(msg);
+      mHostObjects.midiToEditor->Push(msg);
     }
   }
 
   IMidiMsg msg;
-  while (fromEditor.Pop(msg))
+  while (mHostObjects.midiFromEditor->Pop(msg))
     ProcessMidiMsg(msg);
 }
 
 template <class T>
-void PlugVST3ProcessorBase::RouteBuffers(ProcessData& data, const BusList& inputBuses, const BusList& outputBuses,
-                                         T** inPtrs, T** outPtrs)
+void PlugVST3ProcessorBase::RouteBuffers(ProcessData& data, T** inPtrs, T** outPtrs)
 {
   const int nInChans = MaxNChannels(kInput);
   const int nOutChans = MaxNChannels(kOutput);
   std::fill(inPtrs, inPtrs + nInChans, nullptr);
   std::fill(outPtrs, outPtrs + nOutChans, nullptr);
 
-  // Takes up to count host channels of bus into the channel slots from first on; a host channel without a
-  // buffer stays unconnected (it reads silence, or its output goes to scratch).
+  // Takes up to count host channels of bus into the channel slots from first on.
   auto take = [](AudioBusBuffers& bus, int first, int maxChans, T** ptrs) {
     T** buffers = ChannelBuffers<T>(bus);
     const int n = std::clamp(static_cast<int>(bus.numChannels), 0, std::max(maxChans - first, 0));
@@ -358,13 +378,13 @@ void PlugVST3ProcessorBase::RouteBuffers(ProcessData& data, const BusList& input
     return n;
   };
 
-  // Every input starts the block unconnected: a block without input buses must read silence, not the buffers
-  // the host passed with an earlier block (which it may have freed since).
-  SetChannelConnections(kInput, 0, nInChans, false);
-  if (data.numInputs > 0 && data.inputs)
+  // A block without input buses leaves every input unconnected: it must read silence, not the buffers the
+  // host passed with an earlier block (which it may have freed since).
+  const int nInBuses = data.inputs ? HostBusCount(data.numInputs, mHostObjects.inputBuses) : 0;
+  if (nInBuses > 0)
   {
-    AudioBus* sidechainBus = BusAt(inputBuses, 1);
-    if (sidechainBus && data.numInputs > 1 && sidechainBus->isActive())
+    AudioBus* sidechainBus = BusAt(*mHostObjects.inputBuses, 1);
+    if (nInBuses > 1 && sidechainBus && sidechainBus->isActive())
     {
       mSidechainActive = true;
       take(data.inputs[0], 0, std::min(mMaxNChansForMainInputBus, nInChans), inPtrs);
@@ -379,101 +399,64 @@ void PlugVST3ProcessorBase::RouteBuffers(ProcessData& data, const BusList& input
       }
       take(data.inputs[0], 0, nInChans, inPtrs);
     }
-    for (int c = 0; c < nInChans; ++c)
-      if (inPtrs[c])
-        SetChannelConnections(kInput, c, 1, true);
   }
 
-  SetChannelConnections(kOutput, 0, nOutChans, false);
-  if (data.numOutputs > 0 && data.outputs)
+  const int nOutBuses = data.outputs ? HostBusCount(data.numOutputs, mHostObjects.outputBuses) : 0;
+  int first = 0;
+  for (int b = 0; b < nOutBuses && first < nOutChans; ++b)
   {
-    int first = 0;
-    const int nBuses = std::min(static_cast<int>(data.numOutputs), static_cast<int>(outputBuses.size()));
-    for (int b = 0; b < nBuses && first < nOutChans; ++b)
-    {
-      AudioBus* bus = BusAt(outputBuses, b);
-      const int n = take(data.outputs[b], first, nOutChans, outPtrs);
-      if (!bus || !bus->isActive())
-        std::fill(outPtrs + first, outPtrs + first + n, nullptr);
-      first += std::max(static_cast<int>(data.outputs[b].numChannels), 0);
-    }
-    for (int c = 0; c < nOutChans; ++c)
-      if (outPtrs[c])
-        SetChannelConnections(kOutput, c, 1, true);
+    AudioBus* bus = BusAt(*mHostObjects.outputBuses, b);
+    const int n = take(data.outputs[b], first, nOutChans, outPtrs);
+    if (!bus || !bus->isActive())
+      std::fill(outPtrs + first, outPtrs + first + n, nullptr);
+    first += std::max(static_cast<int>(data.outputs[b].numChannels), 0);
   }
 }
 
-template <class T>
-void PlugVST3ProcessorBase::RunChunks(T** inPtrs, T** outPtrs, T** inChunk, T** outChunk, int nFrames)
+void PlugVST3ProcessorBase::ProcessAudio(ProcessData& data)
 {
-  const int nInChans = MaxNChannels(kInput);
-  const int nOutChans = MaxNChannels(kOutput);
-  const int chunkSize = std::max(GetChunkSize(), 1);
-  int start = 0;
-  do
-  {
-    const int frames = std::min(chunkSize, nFrames - start);
-    for (int c = 0; c < nInChans; ++c)
-      if (inPtrs[c])
-      {
-        inChunk[c] = inPtrs[c] + start;
-        AttachBuffers(kInput, c, 1, &inChunk[c], frames);
-      }
-    for (int c = 0; c < nOutChans; ++c)
-      if (outPtrs[c])
-      {
-        outChunk[c] = outPtrs[c] + start;
-        AttachBuffers(kOutput, c, 1, &outChunk[c], frames);
-      }
-    if (GetBypassed())
-      PassThroughBuffers(T(), frames);
-    else
-      ProcessBuffers(T(), frames);
-    start += frames;
-  } while (start < nFrames);
-}
-
-void PlugVST3ProcessorBase::ProcessAudio(ProcessData& data, const ProcessSetup& setup, const BusList& inputBuses,
-                                         const BusList& outputBuses)
-{
-  const int32 sampleSize = setup.symbolicSampleSize;
+  const int32 sampleSize = mHostObjects.setup->symbolicSampleSize;
   if (!CanProcessSampleSize(sampleSize))
     return;
   const int nFrames = std::max(static_cast<int>(data.numSamples), 0);
+  const int nIn = MaxNChannels(kInput);
+  const int nOut = MaxNChannels(kOutput);
 
   if (sampleSize == kSample32)
   {
-    RouteBuffers<float>(data, inputBuses, outputBuses, mHostIn32.Get(), mHostOut32.Get());
-    RunChunks<float>(mHostIn32.Get(), mHostOut32.Get(), mChunkIn32.Get(), mChunkOut32.Get(), nFrames);
+    RouteBuffers<float>(data, mHostIn32.Get(), mHostOut32.Get());
+    ProcessChunked<float>(mHostIn32.Get(), nIn, mHostOut32.Get(), nOut, nFrames, GetBypassed());
   }
   else
   {
-    RouteBuffers<double>(data, inputBuses, outputBuses, mHostIn64.Get(), mHostOut64.Get());
-    RunChunks<double>(mHostIn64.Get(), mHostOut64.Get(), mChunkIn64.Get(), mChunkOut64.Get(), nFrames);
+    RouteBuffers<double>(data, mHostIn64.Get(), mHostOut64.Get());
+    ProcessChunked<double>(mHostIn64.Get(), nIn, mHostOut64.Get(), nOut, nFrames, GetBypassed());
   }
+  SilenceUnwrittenOutputs(data, nFrames);
+}
 
-  // Host channels the plug-in did not write (beyond its channels, or of a bus the host left inactive) get
-  // silence rather than whatever the host left there.
-  if (data.numOutputs > 0 && data.outputs)
+void PlugVST3ProcessorBase::SilenceUnwrittenOutputs(ProcessData& data, int nFrames)
+{
+  // Host channels beyond the plug-in's channels, or of a bus the host left inactive, get silence rather than
+  // whatever the host left there. Only the buses both sides have are visited.
+  const bool is32 = mHostObjects.setup->symbolicSampleSize == kSample32;
+  const size_t bytes = static_cast<size_t>(nFrames) * (is32 ? sizeof(float) : sizeof(double));
+  const int nBuses = data.outputs ? HostBusCount(data.numOutputs, mHostObjects.outputBuses) : 0;
+  int first = 0;
+  for (int b = 0; b < nBuses; ++b)
   {
-    int first = 0;
-    for (int32 b = 0; b < data.numOutputs; ++b)
-    {
-      AudioBusBuffers& bus = data.outputs[b];
-      bus.silenceFlags = 0;
-      void** buffers = sampleSize == kSample32 ? reinterpret_cast<void**>(bus.channelBuffers32)
-                                               : reinterpret_cast<void**>(bus.channelBuffers64);
-      const int nChans = std::max(static_cast<int>(bus.numChannels), 0);
-      const bool ours = b < static_cast<int32>(outputBuses.size());
-      for (int c = 0; c < nChans && buffers; ++c)
-        if (buffers[c] && (!ours || first + c >= MaxNChannels(kOutput) || !IsChannelConnected(kOutput, first + c)))
-          std::memset(buffers[c], 0, static_cast<size_t>(nFrames) * (sampleSize == kSample32 ? sizeof(float) : sizeof(double)));
-      first += nChans;
-    }
+    AudioBusBuffers& bus = data.outputs[b];
+    bus.silenceFlags = 0;
+    void** buffers = is32 ? reinterpret_cast<void**>(bus.channelBuffers32) : reinterpret_cast<void**>(bus.channelBuffers64);
+    const int nChans = std::max(static_cast<int>(bus.numChannels), 0);
+    for (int c = 0; c < nChans && buffers; ++c)
+      if (buffers[c] && !IsChannelConnected(kOutput, first + c))
+        std::memset(buffers[c], 0, bytes);
+    first += nChans;
   }
 }
 
-void PlugVST3ProcessorBase::ProcessMidiOut(ProcessData& data, PlugQueue<SysExData>& sysExFromEditor, SysExData& sysExBuf)
+void PlugVST3ProcessorBase::ProcessMidiOut(ProcessData& data)
 {
   IEventList* outEvents = data.outputEvents;
   if (outEvents && !mMidiOutputQueue.Empty())
@@ -521,13 +504,14 @@ void PlugVST3ProcessorBase::ProcessMidiOut(ProcessData& data, PlugQueue<SysExDat
   }
   mMidiOutputQueue.Flush(std::max(static_cast<int>(data.numSamples), 0));
 
+  PlugQueue<SysExData>& sysExFromEditor = *mHostObjects.sysExFromEditor;
   if (outEvents && sysExFromEditor.Available())
   {
     // Each event points into its own record, which stays untouched until the next process call.
     static_assert(kMaxSysExPerBlock >= 1, "room for at least one message");
     for (int i = 0; i < kMaxSysExPerBlock && sysExFromEditor.Pop(mSysExOut[i]); ++i)
     {
-      sysExBuf = mSysExOut[i];
+      *mHostObjects.sysExBuf = mSysExOut[i];
       Event event = {};
       event.type = Event::kDataEvent;
       event.sampleOffset = mSysExOut[i].mOffset;

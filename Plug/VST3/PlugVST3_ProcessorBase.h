@@ -26,47 +26,63 @@ class PlugAPIBase;
 class PlugVST3ProcessorBase : public PlugProcessor
 {
 public:
+  /** What the adapter works on that the component owns: its bus lists and process set-up (the SDK base's) and
+   *  the API base's queues between the threads. Bound once, when the component is constructed. */
+  struct HostObjects
+  {
+    Steinberg::Vst::BusList* inputBuses = nullptr;
+    Steinberg::Vst::BusList* outputBuses = nullptr;
+    Steinberg::Vst::ProcessSetup* setup = nullptr;
+    PlugQueue<IMidiMsg>* midiFromEditor = nullptr;
+    PlugQueue<IMidiMsg>* midiToEditor = nullptr;
+    PlugQueue<SysExData>* sysExFromEditor = nullptr;
+    SysExData* sysExBuf = nullptr; // the component's record of the last system-exclusive message sent
+  };
+
   PlugVST3ProcessorBase(const Config& config, PlugAPIBase& plug);
   ~PlugVST3ProcessorBase() override;
 
-  /** Queues a message for the host in sample-offset order; dropped when the queue is full (no growth here). */
+  /** Main thread, from the component's constructor: the objects every later call works on. */
+  void BindHostObjects(const HostObjects& objects) { mHostObjects = objects; }
+
+  /** Thread: audio. Called when the plug-in sends a message during a block. Queues it for the host in
+   *  sample-offset order; dropped when the queue is full (no growth here). */
   bool SendMidiMsg(const IMidiMsg& msg) override;
 
   /** Builds the component's buses from the I/O configurations (during the host's initialize). */
   void Initialize(Steinberg::Vst::SingleComponentEffect& component);
-  /** Matches the host's arrangement request against the I/O configurations and rebuilds the buses. */
+  /** Matches the host's arrangement request against the I/O configurations and rebuilds the buses; a rebuilt
+   *  bus keeps the activation of the bus it replaces (same direction and index). */
   bool SetBusArrangements(Steinberg::Vst::SingleComponentEffect& component, Steinberg::Vst::SpeakerArrangement* pInputBusArrangements,
                           Steinberg::int32 numInBuses, Steinberg::Vst::SpeakerArrangement* pOutputBusArrangements,
                           Steinberg::int32 numOutBuses, int hostId);
 
   /** Main thread: accepts 32- or 64-bit set-ups with a usable sample rate, then resets the plug-in. */
-  bool SetupProcessing(const Steinberg::Vst::ProcessSetup& setup, Steinberg::Vst::ProcessSetup& storedSetup);
+  bool SetupProcessing(const Steinberg::Vst::ProcessSetup& setup);
   bool SetProcessing(bool state);
   static bool CanProcessSampleSize(Steinberg::int32 symbolicSampleSize);
 
-  void Process(Steinberg::Vst::ProcessData& data, Steinberg::Vst::ProcessSetup& setup,
-               const Steinberg::Vst::BusList& inputBuses, const Steinberg::Vst::BusList& outputBuses,
-               PlugQueue<IMidiMsg>& fromEditor, PlugQueue<IMidiMsg>& toEditor,
-               PlugQueue<SysExData>& sysExFromEditor, SysExData& sysExBuf);
+  /** Audio thread: one host process call. */
+  void Process(Steinberg::Vst::ProcessData& data);
 
 protected:
   /** Adds the audio buses of configuration configIdx for one direction to the component. */
   void AddBuses(Steinberg::Vst::SingleComponentEffect& component, ERoute direction, int configIdx);
-  void ProcessTransport(Steinberg::Vst::ProcessData& data, const Steinberg::Vst::ProcessSetup& setup);
-  void ProcessParameterChanges(Steinberg::Vst::ProcessData& data, PlugQueue<IMidiMsg>& toEditor);
-  void ProcessMidiIn(Steinberg::Vst::ProcessData& data, PlugQueue<IMidiMsg>& fromEditor, PlugQueue<IMidiMsg>& toEditor);
-  void ProcessAudio(Steinberg::Vst::ProcessData& data, const Steinberg::Vst::ProcessSetup& setup,
-                    const Steinberg::Vst::BusList& inputBuses, const Steinberg::Vst::BusList& outputBuses);
-  void ProcessMidiOut(Steinberg::Vst::ProcessData& data, PlugQueue<SysExData>& sysExFromEditor, SysExData& sysExBuf);
+  void ProcessTransport(Steinberg::Vst::ProcessData& data);
+  void ProcessParameterChanges(Steinberg::Vst::ProcessData& data);
+  void ProcessMidiIn(Steinberg::Vst::ProcessData& data);
+  void ProcessAudio(Steinberg::Vst::ProcessData& data);
+  void ProcessMidiOut(Steinberg::Vst::ProcessData& data);
 
-  /** Marks the host's channels connected and collects their buffer pointers for the block. */
+  /** Collects the host's channel buffers for the block, one slot per channel; a channel left null is not
+   *  connected (the host gave no buffer, or its bus is inactive). */
   template <class T>
-  void RouteBuffers(Steinberg::Vst::ProcessData& data, const Steinberg::Vst::BusList& inputBuses,
-                    const Steinberg::Vst::BusList& outputBuses, T** inPtrs, T** outPtrs);
-  template <class T>
-  void RunChunks(T** inPtrs, T** outPtrs, T** inChunk, T** outChunk, int nFrames);
+  void RouteBuffers(Steinberg::Vst::ProcessData& data, T** inPtrs, T** outPtrs);
+  /** Host channels that the plug-in did not write get silence. */
+  void SilenceUnwrittenOutputs(Steinberg::Vst::ProcessData& data, int nFrames);
 
   PlugAPIBase& mPlug;
+  HostObjects mHostObjects;
   int mMaxNChansForMainInputBus = 0;
   Steinberg::Vst::ProcessContext mProcessContext = {};
   IMidiQueue mMidiOutputQueue;
@@ -75,8 +91,8 @@ protected:
   // The system-exclusive messages sent in the current block: their bytes must live until the call returns.
   SysExData mSysExOut[4];
   // Per-block routing tables sized at construction, so the audio thread never allocates.
-  TypedBuf<float*> mHostIn32, mHostOut32, mChunkIn32, mChunkOut32;
-  TypedBuf<double*> mHostIn64, mHostOut64, mChunkIn64, mChunkOut64;
+  TypedBuf<float*> mHostIn32, mHostOut32;
+  TypedBuf<double*> mHostIn64, mHostOut64;
 };
 
 } // namespace plug

@@ -67,8 +67,7 @@ bool SetState(PlugVST3& plug, IBStream* stream)
     return false;
 
   IByteChunk chunk;
-  // WaveLab answers every read with an error although it delivers the data.
-  if (!ReadWholeStream(stream, chunk, plug.GetHost() == kHostWaveLab))
+  if (!ReadWholeStream(stream, chunk, HostReportsErrorsOnGoodReads(plug.GetHost())))
     return false;
 
   // Everything is checked before anything is applied, so a refused state leaves the plug-in as it was.
@@ -83,6 +82,9 @@ bool SetState(PlugVST3& plug, IBStream* stream)
   stream->seek(stateEnd + static_cast<int64>(sizeof(bypass)), IBStream::kIBSeekSet, nullptr);
 
   plug.UpdateParams(plug, static_cast<double>(bypass));
+  // The processing follows the restored flag too, so that what the host shows is what plays and what the next
+  // save writes.
+  plug.SetBypassed(bypass > 0);
   plug.OnRestoreState();
   return true;
 }

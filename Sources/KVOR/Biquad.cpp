@@ -3,8 +3,10 @@
 
 #include <cmath>
 
+namespace kvor {
+
 namespace {
-constexpr double PI = 3.141592653589793;
+constexpr double kPi = 3.141592653589793;
 }
 
 Biquad::Biquad(int32_t filterType, double fc, double q, double gainDb)
@@ -51,11 +53,11 @@ void Biquad::setBiquad(int32_t filterType, double fc, double q, double gainDb)
 void Biquad::calcBiquad()
 {
   // At and above half the running rate tan() passes its pole and the poles leave the unit circle; such a
-  // frequency is computed as MAX_FC instead. The effect only gets there below about 10.2 kHz, so at the rates
+  // frequency is computed as kMaxFc instead. The effect only gets there below about 10.2 kHz, so at the rates
   // in normal use (22.05 kHz and up) the coefficients are untouched by this limit.
-  const double fc = Fc >= 0.5 ? MAX_FC : Fc;
+  const double fc = Fc >= 0.5 ? kMaxFc : Fc;
   const double V = std::pow(10.0, std::fabs(peakGain) / 20.0);
-  const double K = std::tan(PI * fc);
+  const double K = std::tan(kPi * fc);
   const double K2 = K * K;
   double norm = 0.0;
 
@@ -159,3 +161,5 @@ void Biquad::calcBiquad()
       break;
   }
 }
+
+} // namespace kvor

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+namespace kvor {
+
 /** Response types of a Biquad; any value above kHighShelf leaves the coefficients as they are. */
 enum BiquadType : int32_t
 {
@@ -24,7 +26,7 @@ class Biquad
 {
 public:
   /** Highest normalised frequency the coefficients are computed for; see calcBiquad. */
-  static constexpr double MAX_FC = 0.49;
+  static constexpr double kMaxFc = 0.49;
 
   Biquad() = default;
   /** Stores the settings, computes the coefficients and starts from a cleared state. */
@@ -62,3 +64,5 @@ public:
   double z1 = 0.0;
   double z2 = 0.0;
 };
+
+} // namespace kvor

@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+namespace kvor {
+
 /**
  * Follows |input| so that a step is 99 percent covered after 300 ms. The target is pushed 1.25 percent past
  * the input in the direction of travel, which gives the needle its slight overshoot and undershoot.
@@ -24,3 +26,5 @@ public:
   /** The meter reading; a new needle starts at full scale and falls to rest. */
   double state = 1.0;
 };
+
+} // namespace kvor

@@ -13,8 +13,8 @@ using namespace kvor_test;
 
 namespace {
 
-constexpr SpeakerArrangement MONO = 0x80000;
-constexpr SpeakerArrangement STEREO = 0x3;
+constexpr SpeakerArrangement kMono = 0x80000;
+constexpr SpeakerArrangement kStereo = 0x3;
 
 struct Layout
 {
@@ -48,7 +48,7 @@ TEST(Buses, OneMainStereoBusEachWayAndNoEventBuses)
 {
   KvorHost host;
   ASSERT_TRUE(host.Ok());
-  ExpectLayout(host.Instance(), {STEREO, 2, STEREO, 2});
+  ExpectLayout(host.Instance(), {kStereo, 2, kStereo, 2});
   EXPECT_EQ(host.Component()->getBusCount(kEvent, kInput), 0);
   EXPECT_EQ(host.Component()->getBusCount(kEvent, kOutput), 0);
   BusInfo info{};
@@ -70,18 +70,18 @@ TEST(Buses, ArrangementRequestsAreAcceptedOrRefusedAsAWhole)
     bool mAccepted;
     Layout mAfter; // the buses after the request, starting from mono/mono
   };
-  const Layout mono{MONO, 1, MONO, 1};
-  const Layout stereo{STEREO, 2, STEREO, 2};
+  const Layout mono{kMono, 1, kMono, 1};
+  const Layout stereo{kStereo, 2, kStereo, 2};
   const std::vector<Case> cases = {
-    {"mono to mono", {MONO}, {MONO}, true, mono},
-    {"stereo to stereo", {STEREO}, {STEREO}, true, stereo},
+    {"mono to mono", {kMono}, {kMono}, true, mono},
+    {"stereo to stereo", {kStereo}, {kStereo}, true, stereo},
     // The host's mask is not kept: any two-speaker request becomes plain stereo.
     {"surround pair", {SpeakerArr::kStereoSurround}, {SpeakerArr::kStereoSurround}, true, stereo},
-    {"mono to stereo", {MONO}, {STEREO}, false, mono},
-    {"stereo to mono", {STEREO}, {MONO}, false, mono},
+    {"mono to stereo", {kMono}, {kStereo}, false, mono},
+    {"stereo to mono", {kStereo}, {kMono}, false, mono},
     {"three channels", {SpeakerArr::k30Cine}, {SpeakerArr::k30Cine}, false, mono},
-    {"two input buses", {STEREO, STEREO}, {STEREO}, false, mono},
-    {"two output buses", {STEREO}, {STEREO, STEREO}, false, mono},
+    {"two input buses", {kStereo, kStereo}, {kStereo}, false, mono},
+    {"two output buses", {kStereo}, {kStereo, kStereo}, false, mono},
     {"no buses", {}, {}, false, mono},
     {"empty arrangements", {SpeakerArr::kEmpty}, {SpeakerArr::kEmpty}, false, mono},
   };
@@ -90,7 +90,7 @@ TEST(Buses, ArrangementRequestsAreAcceptedOrRefusedAsAWhole)
     SCOPED_TRACE(c.mName);
     KvorHost host;
     ASSERT_TRUE(host.Ok());
-    ASSERT_TRUE(host.Instance().SetBusArrangements({MONO}, {MONO}));
+    ASSERT_TRUE(host.Instance().SetBusArrangements({kMono}, {kMono}));
     ExpectLayout(host.Instance(), mono);
     EXPECT_EQ(host.Instance().SetBusArrangements(c.mIns, c.mOuts), c.mAccepted);
     ExpectLayout(host.Instance(), c.mAfter);
@@ -98,10 +98,10 @@ TEST(Buses, ArrangementRequestsAreAcceptedOrRefusedAsAWhole)
     // Whatever was negotiated, processing at that width works.
     ASSERT_TRUE(host.Start());
     const int channels = c.mAfter.mInChannels;
-    std::vector<double> in(BLOCK, 0.25), out0(BLOCK, 9.0), out1(BLOCK, 9.0);
+    std::vector<double> in(kBlock, 0.25), out0(kBlock, 9.0), out1(kBlock, 9.0);
     const double* inputs[] = {in.data(), in.data()};
     double* outputs[] = {out0.data(), out1.data()};
-    EXPECT_TRUE(host.Instance().Process(inputs, channels, outputs, channels, BLOCK));
+    EXPECT_TRUE(host.Instance().Process(inputs, channels, outputs, channels, kBlock));
     for (int ch = 0; ch < channels; ++ch)
       for (double v : ch == 0 ? out0 : out1)
         ASSERT_TRUE(std::isfinite(v) && std::fabs(v) < 1.0);
@@ -114,11 +114,132 @@ TEST(Buses, ArrangementsRebuildAfterEveryAcceptedRequest)
   ASSERT_TRUE(host.Ok());
   for (int round = 0; round < 3; ++round)
   {
-    ASSERT_TRUE(host.Instance().SetBusArrangements({MONO}, {MONO}));
-    ExpectLayout(host.Instance(), {MONO, 1, MONO, 1});
-    ASSERT_TRUE(host.Instance().SetBusArrangements({STEREO}, {STEREO}));
-    ExpectLayout(host.Instance(), {STEREO, 2, STEREO, 2});
+    ASSERT_TRUE(host.Instance().SetBusArrangements({kMono}, {kMono}));
+    ExpectLayout(host.Instance(), {kMono, 1, kMono, 1});
+    ASSERT_TRUE(host.Instance().SetBusArrangements({kStereo}, {kStereo}));
+    ExpectLayout(host.Instance(), {kStereo, 2, kStereo, 2});
   }
   SpeakerArrangement arrangement = 0;
   EXPECT_NE(host.Processor()->getBusArrangement(kInput, 1, arrangement), kResultOk);
+}
+
+namespace {
+
+/** Drives the lifecycle by hand, so that the buses are activated exactly when the test says. */
+bool StartWithoutActivating(KvorHost& host)
+{
+  ProcessSetup setup{kRealtime, kSample64, kBlock, kRate};
+  return host.Processor()->setupProcessing(setup) == kResultOk && host.Component()->setActive(true) == kResultOk &&
+         host.Processor()->setProcessing(true) == kResultOk;
+}
+
+void ActivateMainBuses(KvorHost& host, bool state)
+{
+  EXPECT_EQ(host.Component()->activateBus(kAudio, kInput, 0, state), kResultTrue);
+  EXPECT_EQ(host.Component()->activateBus(kAudio, kOutput, 0, state), kResultTrue);
+}
+
+/** Processes a sine block in place of a host; answers the output's level relative to the input's. */
+double RelativeLevel(KvorHost& host, int channels)
+{
+  const auto in = Signal<double>(8 * kBlock, 0.25, 750.0); // whole periods in every window of kBlock
+  double level = 0.0;
+  for (int c = 0; c < channels; ++c)
+  {
+    std::vector<double> left(in), right(in), outL(in.size(), 9.0), outR(in.size(), 9.0);
+    double* inputs[] = {left.data(), right.data()};
+    double* outputs[] = {outL.data(), outR.data()};
+    EXPECT_EQ(ProcessDirect<double>(host.Processor(), static_cast<int32>(in.size()), inputs, channels, outputs, channels), kResultOk);
+    level = Rms(c == 0 ? outL : outR, 2 * kBlock) / Rms(in, 2 * kBlock);
+  }
+  return level;
+}
+
+} // namespace
+
+TEST(Buses, BothOrdersOfActivationAndArrangementProcessAudio)
+{
+  struct Case
+  {
+    const char* mName;
+    bool mActivateFirst; // as Ardour does: activateBus, then setBusArrangements, never activating again
+    SpeakerArrangement mArrangement;
+    int mChannels;
+  };
+  const std::vector<Case> cases = {
+    {"arrangement, then activation (stereo)", false, kStereo, 2},
+    {"activation, then arrangement (stereo)", true, kStereo, 2},
+    {"arrangement, then activation (mono)", false, kMono, 1},
+    {"activation, then arrangement (mono)", true, kMono, 1},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.mName);
+    KvorHost host;
+    ASSERT_TRUE(host.Ok());
+    SpeakerArrangement in = c.mArrangement, out = c.mArrangement;
+    if (c.mActivateFirst)
+      ActivateMainBuses(host, true);
+    ASSERT_EQ(host.Processor()->setBusArrangements(&in, 1, &out, 1), kResultTrue);
+    if (!c.mActivateFirst)
+      ActivateMainBuses(host, true);
+    ASSERT_TRUE(StartWithoutActivating(host));
+    // Default settings: flat, uncompressed, the level passes (not silence).
+    EXPECT_NEAR(RelativeLevel(host, c.mChannels), 1.0, 0.05);
+  }
+}
+
+TEST(Buses, OnlyABusTheHostDeactivatedIsSilent)
+{
+  KvorHost host;
+  ASSERT_TRUE(host.Ok());
+  SpeakerArrangement in = kStereo, out = kStereo;
+  ActivateMainBuses(host, true);
+  ASSERT_EQ(host.Processor()->setBusArrangements(&in, 1, &out, 1), kResultTrue);
+  ASSERT_EQ(host.Component()->activateBus(kAudio, kOutput, 0, false), kResultTrue);
+  ASSERT_TRUE(StartWithoutActivating(host));
+  EXPECT_EQ(RelativeLevel(host, 2), 0.0);
+  // Never activated at all: silence too.
+  KvorHost never;
+  ASSERT_TRUE(never.Ok());
+  ASSERT_TRUE(StartWithoutActivating(never));
+  EXPECT_EQ(RelativeLevel(never, 2), 0.0);
+}
+
+TEST(Buses, AHostThatOverReportsItsBusesGetsItsRealBusesProcessed)
+{
+  // Carla 2.5 says numInputs = numOutputs = 2 (its channel count) while passing one bus each way. Whatever lies
+  // behind the first entry is not the host's: here a second entry whose buffers must stay untouched.
+  KvorHost host;
+  ASSERT_TRUE(host.Ok());
+  ASSERT_TRUE(host.Start(true, 4 * kBlock));
+  const auto signal = Signal<double>(4 * kBlock, 0.25, 750.0);
+  std::vector<double> inL(signal), inR(signal), outL(signal.size(), 9.0), outR(signal.size(), 9.0);
+  std::vector<double> stray0(signal.size(), 7.0), stray1(signal.size(), 7.0);
+  double* ins[] = {inL.data(), inR.data()};
+  double* outs[] = {outL.data(), outR.data()};
+  double* strays[] = {stray0.data(), stray1.data()};
+  AudioBusBuffers inputs[2];
+  AudioBusBuffers outputs[2];
+  inputs[0].numChannels = outputs[0].numChannels = 2;
+  inputs[0].channelBuffers64 = ins;
+  outputs[0].channelBuffers64 = outs;
+  for (AudioBusBuffers* stray : {&inputs[1], &outputs[1]})
+  {
+    stray->numChannels = 2;
+    stray->channelBuffers64 = strays;
+  }
+  ProcessData data;
+  data.processMode = kRealtime;
+  data.symbolicSampleSize = kSample64;
+  data.numSamples = static_cast<int32>(signal.size());
+  data.numInputs = 2;
+  data.numOutputs = 2;
+  data.inputs = inputs;
+  data.outputs = outputs;
+  ASSERT_EQ(host.Processor()->process(data), kResultOk);
+  EXPECT_EQ(stray0, std::vector<double>(signal.size(), 7.0));
+  EXPECT_EQ(stray1, std::vector<double>(signal.size(), 7.0));
+  EXPECT_NEAR(Rms(outL, 2 * kBlock) / Rms(signal, 2 * kBlock), 1.0, 0.05);
+  EXPECT_NEAR(Rms(outR, 2 * kBlock) / Rms(signal, 2 * kBlock), 1.0, 0.05);
 }

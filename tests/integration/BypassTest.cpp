@@ -19,7 +19,7 @@ struct LatencyCase
   int mLatency;
 };
 
-const std::vector<LatencyCase> LATENCIES = {{1.0, 0.0, 16}, {1.0, 1.0, 80}, {0.0, 0.0, 0}, {0.0, 1.0, 64}};
+const std::vector<LatencyCase> kLatencies = {{1.0, 0.0, 16}, {1.0, 1.0, 80}, {0.0, 0.0, 0}, {0.0, 1.0, 64}};
 
 /** Expects out to be in delayed by latency samples, with silence before the first delayed sample. */
 template <typename T>
@@ -36,15 +36,15 @@ void ExpectDelayed(const std::vector<T>& in, const std::vector<T>& out, int late
 template <typename T>
 void BypassDelaysByTheLatency(bool use64Bit)
 {
-  for (const LatencyCase& c : LATENCIES)
+  for (const LatencyCase& c : kLatencies)
   {
     SCOPED_TRACE("latency " + std::to_string(c.mLatency));
     KvorHost host;
     ASSERT_TRUE(host.Ok());
     ASSERT_TRUE(host.Start(use64Bit, 128));
     // The switches' latency is reached at the end of a processed block ...
-    std::vector<T> silence(BLOCK, T(0)), outL, outR;
-    ASSERT_TRUE(host.Process(silence, silence, outL, outR, {{EQ_ON, 0, c.mEq}, {OVERSAMPLING, 0, c.mOversampling}}));
+    std::vector<T> silence(kBlock, T(0)), outL, outR;
+    ASSERT_TRUE(host.Process(silence, silence, outL, outR, {{kEqOnTag, 0, c.mEq}, {kOversamplingTag, 0, c.mOversampling}}));
     ASSERT_EQ(host.Instance().GetLatencySamples(), static_cast<uint32>(c.mLatency));
 
     // ... then the bypass runs over blocks of uneven sizes, some shorter than the latency.
@@ -60,7 +60,7 @@ void BypassDelaysByTheLatency(bool use64Bit)
       std::vector<T> l(left.begin() + static_cast<long>(start), left.begin() + static_cast<long>(start + n));
       std::vector<T> r(right.begin() + static_cast<long>(start), right.begin() + static_cast<long>(start + n));
       std::vector<T> ol, orr;
-      ASSERT_TRUE(host.Process(l, r, ol, orr, first ? std::vector<plug::host::ParamChange>{{BYPASS, 0, 1.0}}
+      ASSERT_TRUE(host.Process(l, r, ol, orr, first ? std::vector<plug::host::ParamChange>{{kBypassTag, 0, 1.0}}
                                                     : std::vector<plug::host::ParamChange>{}));
       first = false;
       gotL.insert(gotL.end(), ol.begin(), ol.end());
@@ -102,58 +102,58 @@ TEST(Bypass, OnlyValuesAboveOneHalfBypass)
     ASSERT_TRUE(host.Ok());
     ASSERT_TRUE(host.Start());
     // Output at -24 dB: the processed sound is a sixteenth of the bypassed one.
-    ASSERT_TRUE(host.Apply({{OUTPUT, 0, 0.0}}));
-    const auto in = Signal<double>(BLOCK, 0.5, 1000.0);
+    ASSERT_TRUE(host.Apply({{kOutputTag, 0, 0.0}}));
+    const auto in = Signal<double>(kBlock, 0.5, 1000.0);
     std::vector<double> outL, outR;
-    ASSERT_TRUE(host.Process(in, in, outL, outR, {{BYPASS, 0, c.mValue}}));
+    ASSERT_TRUE(host.Process(in, in, outL, outR, {{kBypassTag, 0, c.mValue}}));
     if (c.mBypassed)
       ExpectDelayed(in, outL, 16);
     else
       EXPECT_LT(Rms(outL, 16), 0.1 * Rms(in));
 
     // And back: a bypass value of 0 resumes processing.
-    ASSERT_TRUE(host.Process(in, in, outL, outR, {{BYPASS, 0, 0.0}}));
+    ASSERT_TRUE(host.Process(in, in, outL, outR, {{kBypassTag, 0, 0.0}}));
     EXPECT_LT(Rms(outL), 0.1 * Rms(in));
   }
 }
 
 TEST(Bypass, InPlaceBuffersAreDelayedToo)
 {
-  for (const LatencyCase& c : LATENCIES)
+  for (const LatencyCase& c : kLatencies)
   {
     SCOPED_TRACE("latency " + std::to_string(c.mLatency));
     for (bool use64Bit : {true, false})
     {
       KvorHost host;
       ASSERT_TRUE(host.Ok());
-      ASSERT_TRUE(host.Start(use64Bit, BLOCK));
-      ASSERT_TRUE(host.Apply({{EQ_ON, 0, c.mEq}, {OVERSAMPLING, 0, c.mOversampling}}));
+      ASSERT_TRUE(host.Start(use64Bit, kBlock));
+      ASSERT_TRUE(host.Apply({{kEqOnTag, 0, c.mEq}, {kOversamplingTag, 0, c.mOversampling}}));
       ASSERT_EQ(host.Instance().GetLatencySamples(), static_cast<uint32>(c.mLatency));
 
-      const auto left = Signal<double>(4 * BLOCK, 0.5, 300.0, 0.2, 3);
-      const auto right = Signal<double>(4 * BLOCK, 0.5, 700.0, 0.2, 4);
+      const auto left = Signal<double>(4 * kBlock, 0.5, 300.0, 0.2, 3);
+      const auto right = Signal<double>(4 * kBlock, 0.5, 700.0, 0.2, 4);
       std::vector<double> gotL, gotR;
       plug::host::ParameterChanges changes;
       for (int b = 0; b < 4; ++b)
       {
         changes.Clear();
         if (b == 0)
-          changes.AddChange(BYPASS, 0, 1.0);
-        const auto from = left.begin() + b * BLOCK;
-        const auto fromR = right.begin() + b * BLOCK;
+          changes.AddChange(kBypassTag, 0, 1.0);
+        const auto from = left.begin() + b * kBlock;
+        const auto fromR = right.begin() + b * kBlock;
         if (use64Bit)
         {
-          std::vector<double> l(from, from + BLOCK), r(fromR, fromR + BLOCK);
+          std::vector<double> l(from, from + kBlock), r(fromR, fromR + kBlock);
           double* buffers[] = {l.data(), r.data()};
-          ASSERT_EQ(ProcessDirect<double>(host.Processor(), BLOCK, buffers, 2, buffers, 2, &changes), kResultOk);
+          ASSERT_EQ(ProcessDirect<double>(host.Processor(), kBlock, buffers, 2, buffers, 2, &changes), kResultOk);
           gotL.insert(gotL.end(), l.begin(), l.end());
           gotR.insert(gotR.end(), r.begin(), r.end());
         }
         else
         {
-          std::vector<float> l(from, from + BLOCK), r(fromR, fromR + BLOCK);
+          std::vector<float> l(from, from + kBlock), r(fromR, fromR + kBlock);
           float* buffers[] = {l.data(), r.data()};
-          ASSERT_EQ(ProcessDirect<float>(host.Processor(), BLOCK, buffers, 2, buffers, 2, &changes), kResultOk);
+          ASSERT_EQ(ProcessDirect<float>(host.Processor(), kBlock, buffers, 2, buffers, 2, &changes), kResultOk);
           gotL.insert(gotL.end(), l.begin(), l.end());
           gotR.insert(gotR.end(), r.begin(), r.end());
         }
@@ -175,6 +175,42 @@ TEST(Bypass, InPlaceBuffersAreDelayedToo)
         ExpectDelayed(roundedL, gotL, c.mLatency);
         ExpectDelayed(roundedR, gotR, c.mLatency);
       }
+    }
+  }
+}
+
+TEST(Bypass, EngagingPlaysTheCurrentInputDelayedNotAnOldBypassedStretch)
+{
+  for (const LatencyCase& c : kLatencies)
+  {
+    SCOPED_TRACE("latency " + std::to_string(c.mLatency));
+    KvorHost host;
+    ASSERT_TRUE(host.Ok());
+    ASSERT_TRUE(host.Start(true, 4 * kBlock));
+    ASSERT_TRUE(host.Apply({{kEqOnTag, 0, c.mEq}, {kOversamplingTag, 0, c.mOversampling}}));
+
+    // A loud bypassed stretch long ago ...
+    const auto old = Signal<double>(2 * kBlock, 0.5, 440.0);
+    std::vector<double> outL, outR;
+    ASSERT_TRUE(host.Process(old, old, outL, outR, {{kBypassTag, 0, 1.0}}));
+    // ... then processing: a signal, then silence, then the signal again as the bypass engages.
+    ASSERT_TRUE(host.Process(old, old, outL, outR, {{kBypassTag, 0, 0.0}}));
+    const std::vector<double> silence(3 * kBlock, 0.0);
+    ASSERT_TRUE(host.Process(silence, silence, outL, outR));
+    const auto now = Signal<double>(2 * kBlock, 0.25, 1234.0, 0.1, 7);
+    ASSERT_TRUE(host.Process(now, now, outL, outR, {{kBypassTag, 0, 1.0}}));
+    ExpectDelayed(now, outL, c.mLatency); // silence (the input before it), then the new signal
+
+    // Engaged in the middle of a signal: the samples from before the bypass come out first, in time.
+    const auto a = Signal<double>(2 * kBlock, 0.3, 300.0, 0.2, 8);
+    ASSERT_TRUE(host.Process(a, a, outL, outR, {{kBypassTag, 0, 0.0}}));
+    const auto b = Signal<double>(2 * kBlock, 0.3, 900.0, 0.2, 9);
+    ASSERT_TRUE(host.Process(b, b, outL, outR, {{kBypassTag, 0, 1.0}}));
+    for (size_t i = 0; i < b.size(); ++i)
+    {
+      const double expected = i < static_cast<size_t>(c.mLatency) ? a[a.size() - static_cast<size_t>(c.mLatency) + i]
+                                                                   : b[i - static_cast<size_t>(c.mLatency)];
+      ASSERT_EQ(outL[i], expected) << "sample " << i;
     }
   }
 }

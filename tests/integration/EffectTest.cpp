@@ -41,8 +41,8 @@ TEST(Effect, PlainValuesAfterInitialize)
 {
   KvorHost host;
   ASSERT_TRUE(host.Ok());
-  const double expected[NUM_PARAMS] = {0, 0, 0, 0, 0, 0.15, 0, 0, 1, 1, 0};
-  for (ParamID tag = 0; tag < static_cast<ParamID>(NUM_PARAMS); ++tag)
+  const double expected[kNumParams] = {0, 0, 0, 0, 0, 0.15, 0, 0, 1, 1, 0};
+  for (ParamID tag = 0; tag < static_cast<ParamID>(kNumParams); ++tag)
     EXPECT_DOUBLE_EQ(host.Controller()->normalizedParamToPlain(tag, host.Controller()->getParamNormalized(tag)), expected[tag])
       << "parameter " << tag;
 }
@@ -81,8 +81,8 @@ TEST(Effect, DefaultChainIsFlatApartFromTheEqualiserDelay)
 TEST(Effect, InputDriveIsDividedOutAgain)
 {
   const auto in = Signal<double>(4800, 0.01, 1000.0);
-  const auto plain = RenderLeft(in, {{COMP_ON, 0, 0.0}});
-  const auto driven = RenderLeft(in, {{COMP_ON, 0, 0.0}, {INPUT, 0, GainDb(6.0)}});
+  const auto plain = RenderLeft(in, {{kCompOnTag, 0, 0.0}});
+  const auto driven = RenderLeft(in, {{kCompOnTag, 0, 0.0}, {kInputTag, 0, GainDb(6.0)}});
   EXPECT_NEAR(Rms(driven, 1200) / Rms(plain, 1200), 1.0, 1e-5);
   EXPECT_LT(MaxDelayedError(plain, driven, 0, 1200), 1e-5 * 0.01);
 }
@@ -90,24 +90,24 @@ TEST(Effect, InputDriveIsDividedOutAgain)
 TEST(Effect, OutputGainScalesTheResult)
 {
   const auto in = Signal<double>(2048, 0.3, 440.0, 0.1, 21);
-  const auto unity = RenderLeft(in, {{COMPRESSION, 0, 0.3}});
+  const auto unity = RenderLeft(in, {{kCompressionTag, 0, 0.3}});
   for (double db : {-6.0, -24.0, 3.0, 24.0})
   {
     SCOPED_TRACE(std::to_string(db) + " dB");
-    const auto scaled = RenderLeft(in, {{COMPRESSION, 0, 0.3}, {OUTPUT, 0, GainDb(db)}});
+    const auto scaled = RenderLeft(in, {{kCompressionTag, 0, 0.3}, {kOutputTag, 0, GainDb(db)}});
     const double gain = std::pow(10.0, db / 20.0);
     for (size_t i = 0; i < in.size(); ++i)
       ASSERT_NEAR(scaled[i], unity[i] * gain, 1e-12 * std::max(1.0, gain)) << "sample " << i;
   }
   // -6 dB is (nearly) half the level.
-  const auto half = RenderLeft(in, {{COMPRESSION, 0, 0.3}, {OUTPUT, 0, GainDb(-6.0)}});
+  const auto half = RenderLeft(in, {{kCompressionTag, 0, 0.3}, {kOutputTag, 0, GainDb(-6.0)}});
   EXPECT_NEAR(Rms(half) / Rms(unity), 0.5, 0.0013);
   EXPECT_NEAR(Rms(half) / Rms(unity), std::pow(10.0, -6.0 / 20.0), 1e-9);
 }
 
 TEST(Effect, MonoLayoutProcessesOneChannelAsStereoWithASilentPartner)
 {
-  const std::vector<ParamChange> changes = {{COMPRESSION, 0, 0.4}, {LOW_GAIN, 0, 0.8}, {OVERSAMPLING, 0, 1.0}};
+  const std::vector<ParamChange> changes = {{kCompressionTag, 0, 0.4}, {kLowGainTag, 0, 0.8}, {kOversamplingTag, 0, 1.0}};
   const auto signal = Signal<double>(1024, 0.5, 200.0, 0.2, 22);
 
   KvorHost mono;

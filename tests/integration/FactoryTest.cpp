@@ -24,7 +24,7 @@ using namespace kvor_test;
 
 namespace {
 
-const unsigned char CLASS_ID[16] = {0xF2, 0xAE, 0xE7, 0x0D, 0x00, 0xDE, 0x4F, 0x4E, 'Q', 'l', 'v', 'n', 'K', 'V', 'R', '1'};
+const unsigned char kClassId[16] = {0xF2, 0xAE, 0xE7, 0x0D, 0x00, 0xDE, 0x4F, 0x4E, 'Q', 'l', 'v', 'n', 'K', 'V', 'R', '1'};
 
 std::unique_ptr<plug::host::Module> LoadModule()
 {
@@ -115,7 +115,7 @@ TEST(Factory, InformationIsExact)
   PClassInfo2 info2;
   std::memset(static_cast<void*>(&info2), 0x5A, sizeof(info2));
   ASSERT_EQ(factory2->getClassInfo2(0, &info2), kResultOk);
-  EXPECT_EQ(std::memcmp(info2.cid, CLASS_ID, 16), 0);
+  EXPECT_EQ(std::memcmp(info2.cid, kClassId, 16), 0);
   EXPECT_EQ(info2.cardinality, 2147483647);
   ExpectField(info2.category, "Audio Module Class");
   ExpectField(info2.name, "KVOR");
@@ -128,7 +128,7 @@ TEST(Factory, InformationIsExact)
   // The plain form agrees with the richer one, and a class index past the one class is refused.
   PClassInfo info1;
   ASSERT_EQ(factory->getClassInfo(0, &info1), kResultOk);
-  EXPECT_EQ(std::memcmp(info1.cid, CLASS_ID, 16), 0);
+  EXPECT_EQ(std::memcmp(info1.cid, kClassId, 16), 0);
   EXPECT_STREQ(info1.category, "Audio Module Class");
   EXPECT_STREQ(info1.name, "KVOR");
   EXPECT_NE(factory->getClassInfo(1, &info1), kResultOk);
@@ -137,7 +137,7 @@ TEST(Factory, InformationIsExact)
   // What the host library reads through the richest form the factory answers.
   const std::vector<plug::host::ClassInfo> classes = module->GetClasses();
   ASSERT_EQ(classes.size(), 1u);
-  EXPECT_EQ(std::memcmp(classes[0].mCID, CLASS_ID, 16), 0);
+  EXPECT_EQ(std::memcmp(classes[0].mCID, kClassId, 16), 0);
   EXPECT_EQ(classes[0].mName, "KVOR");
   EXPECT_EQ(classes[0].mSubCategories, "Fx|EQ");
   EXPECT_EQ(classes[0].mVersion, "4.0.0");
@@ -171,7 +171,7 @@ TEST(Factory, CreateInstanceMakesIndependentObjects)
   auto module = LoadModule();
   ASSERT_NE(module, nullptr);
   IPluginFactory* factory = module->GetFactory();
-  const FIDString cid = reinterpret_cast<FIDString>(CLASS_ID);
+  const FIDString cid = reinterpret_cast<FIDString>(kClassId);
 
   IComponent* first = nullptr;
   IComponent* second = nullptr;
@@ -188,9 +188,9 @@ TEST(Factory, CreateInstanceMakesIndependentObjects)
   FUnknownPtr<IEditController> controller1(first);
   FUnknownPtr<IEditController> controller2(second);
   ASSERT_TRUE(controller1 && controller2);
-  EXPECT_EQ(controller1->setParamNormalized(OUTPUT, 0.25), kResultOk);
-  EXPECT_DOUBLE_EQ(controller1->getParamNormalized(OUTPUT), 0.25);
-  EXPECT_DOUBLE_EQ(controller2->getParamNormalized(OUTPUT), 0.5);
+  EXPECT_EQ(controller1->setParamNormalized(kOutputTag, 0.25), kResultOk);
+  EXPECT_DOUBLE_EQ(controller1->getParamNormalized(kOutputTag), 0.25);
+  EXPECT_DOUBLE_EQ(controller2->getParamNormalized(kOutputTag), 0.5);
 
   // Every face the host may ask for is the same object.
   IAudioProcessor* processor = nullptr;

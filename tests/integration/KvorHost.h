@@ -26,24 +26,24 @@ using Steinberg::int32;
 using Steinberg::Vst::ParamID;
 
 /** Host-side tags of the effect: the host bypass and the eleven plug-in parameters. */
-constexpr ParamID BYPASS = 65536;
-constexpr ParamID INPUT = 0;
-constexpr ParamID OUTPUT = 1;
-constexpr ParamID COMPRESSION = 2;
-constexpr ParamID LOW_GAIN = 3;
-constexpr ParamID MID_GAIN = 4;
-constexpr ParamID MID_FREQUENCY = 5;
-constexpr ParamID HIGH_GAIN = 6;
-constexpr ParamID METER = 7;
-constexpr ParamID EQ_ON = 8;
-constexpr ParamID COMP_ON = 9;
-constexpr ParamID OVERSAMPLING = 10;
-constexpr int NUM_PARAMS = 11;
+constexpr ParamID kBypassTag = 65536;
+constexpr ParamID kInputTag = 0;
+constexpr ParamID kOutputTag = 1;
+constexpr ParamID kCompressionTag = 2;
+constexpr ParamID kLowGainTag = 3;
+constexpr ParamID kMidGainTag = 4;
+constexpr ParamID kMidFrequencyTag = 5;
+constexpr ParamID kHighGainTag = 6;
+constexpr ParamID kMeterTag = 7;
+constexpr ParamID kEqOnTag = 8;
+constexpr ParamID kCompOnTag = 9;
+constexpr ParamID kOversamplingTag = 10;
+constexpr int kNumParams = 11;
 
-constexpr double RATE = 48000.0;
-constexpr int BLOCK = 64;
-constexpr int STATE_SIZE = 104;
-constexpr double PI = 3.14159265358979323846;
+constexpr double kRate = 48000.0;
+constexpr int kBlock = 64;
+constexpr int kStateSize = 104;
+constexpr double kPi = 3.14159265358979323846;
 
 inline std::string BundlePath()
 {
@@ -99,7 +99,7 @@ public:
   plug::host::HostApplication* HostContext() { return mHost; }
 
   /** setupProcessing and start, with stereo buses unless the test negotiated others first. */
-  bool Start(bool use64Bit = true, int32 maxBlock = BLOCK, double rate = RATE)
+  bool Start(bool use64Bit = true, int32 maxBlock = kBlock, double rate = kRate)
   {
     mUse64Bit = use64Bit;
     return mInstance->SetupProcessing(rate, maxBlock, use64Bit) && mInstance->Start();
@@ -141,7 +141,7 @@ public:
   }
 
   /** A block of silence that carries parameter changes (the derived values and the latency follow them). */
-  bool Apply(const std::vector<plug::host::ParamChange>& changes, int frames = BLOCK)
+  bool Apply(const std::vector<plug::host::ParamChange>& changes, int frames = kBlock)
   {
     if (!mUse64Bit)
     {
@@ -210,7 +210,7 @@ std::vector<T> Signal(size_t n, double amp, double freq, double noise = 0.0, uns
   {
     state = state * 1664525u + 1013904223u;
     const double r = (static_cast<double>(state >> 8) / static_cast<double>(1u << 24)) * 2.0 - 1.0;
-    out[i] = static_cast<T>(amp * std::sin(2.0 * PI * freq * static_cast<double>(i) / RATE) + noise * r);
+    out[i] = static_cast<T>(amp * std::sin(2.0 * kPi * freq * static_cast<double>(i) / kRate) + noise * r);
   }
   return out;
 }
@@ -230,31 +230,31 @@ struct StateFields
   int32 mWidth = 0;
   int32 mHeight = 0;
   float mScale = 0.f;
-  double mValues[NUM_PARAMS] = {};
+  double mValues[kNumParams] = {};
   int32 mBypass = 0;
 };
 
 inline StateFields ParseState(const std::vector<char>& data)
 {
   StateFields fields;
-  if (data.size() != static_cast<size_t>(STATE_SIZE))
+  if (data.size() != static_cast<size_t>(kStateSize))
     return fields;
   std::memcpy(&fields.mWidth, data.data(), 4);
   std::memcpy(&fields.mHeight, data.data() + 4, 4);
   std::memcpy(&fields.mScale, data.data() + 8, 4);
-  std::memcpy(fields.mValues, data.data() + 12, 8 * NUM_PARAMS);
-  std::memcpy(&fields.mBypass, data.data() + 12 + 8 * NUM_PARAMS, 4);
+  std::memcpy(fields.mValues, data.data() + 12, 8 * kNumParams);
+  std::memcpy(&fields.mBypass, data.data() + 12 + 8 * kNumParams, 4);
   return fields;
 }
 
 inline std::vector<char> MakeState(const StateFields& fields)
 {
-  std::vector<char> data(static_cast<size_t>(STATE_SIZE));
+  std::vector<char> data(static_cast<size_t>(kStateSize));
   std::memcpy(data.data(), &fields.mWidth, 4);
   std::memcpy(data.data() + 4, &fields.mHeight, 4);
   std::memcpy(data.data() + 8, &fields.mScale, 4);
-  std::memcpy(data.data() + 12, fields.mValues, 8 * NUM_PARAMS);
-  std::memcpy(data.data() + 12 + 8 * NUM_PARAMS, &fields.mBypass, 4);
+  std::memcpy(data.data() + 12, fields.mValues, 8 * kNumParams);
+  std::memcpy(data.data() + 12 + 8 * kNumParams, &fields.mBypass, 4);
   return data;
 }
 

@@ -1,6 +1,7 @@
-// Latency through the bundle: the value each switch setting reports, and the restart request that reaches the
-// host only from an idle tick on a run loop the host gave.
+// Latency through the bundle: the value the switches give at every moment a host may ask, and the restart request
+// that tells the host: at once for changes made on the main thread, from the main thread for automation.
 #include <chrono>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -15,6 +16,21 @@ using ECall = plug::host::ComponentHandler::ECall;
 
 namespace {
 
+struct SwitchCase
+{
+  double mEq;
+  double mOversampling;
+  uint32 mLatency;
+};
+
+const std::vector<SwitchCase> kSwitchCases = {{1.0, 0.0, 16}, {0.0, 0.0, 0}, {1.0, 1.0, 80}, {0.0, 1.0, 64}};
+
+std::string Describe(const SwitchCase& c)
+{
+  return "equaliser " + std::to_string(c.mEq) + ", oversampling " + std::to_string(c.mOversampling);
+}
+
+/** The restart requests the plug-in made; every one must carry exactly the latency flag. */
 int Restarts(KvorHost& host)
 {
   int count = 0;
@@ -29,34 +45,124 @@ int Restarts(KvorHost& host)
   return count;
 }
 
+/** Whether every restart request came from the calling (test) thread. */
+bool RestartsOnThisThread(KvorHost& host)
+{
+  for (const auto& call : host.Handler().GetCalls())
+    if (call.mCall == ECall::RestartComponent && call.mThread != std::this_thread::get_id())
+      return false;
+  return true;
+}
+
+std::vector<char> StateWithSwitches(const SwitchCase& c)
+{
+  StateFields fields;
+  fields.mWidth = 171;
+  fields.mHeight = 596;
+  fields.mScale = 1.f;
+  const double defaults[kNumParams] = {0, 0, 0, 0, 0, 0.15, 0, 0, 1, 1, 0};
+  std::copy(defaults, defaults + kNumParams, fields.mValues);
+  fields.mValues[kEqOnTag] = c.mEq;
+  fields.mValues[kOversamplingTag] = c.mOversampling;
+  return MakeState(fields);
+}
+
 } // namespace
 
-TEST(Latency, FollowsTheSwitchesAtTheEndOfTheBlock)
+TEST(Latency, IsTheSwitchesLatencyBeforeAnyBlock)
 {
-  struct Case
+  // A host without a run loop, which reads the latency after initialize (Carla), around setupProcessing
+  // (JUCE) or after setActive (Ardour): every one of them must see the 16 samples of the default settings.
+  KvorHost host;
+  ASSERT_TRUE(host.Ok());
+  EXPECT_EQ(host.Instance().GetLatencySamples(), 16u);
+  ASSERT_TRUE(host.Instance().SetupProcessing(kRate, kBlock, true));
+  EXPECT_EQ(host.Instance().GetLatencySamples(), 16u);
+  ASSERT_TRUE(host.Instance().Start());
+  EXPECT_EQ(host.Instance().GetLatencySamples(), 16u);
+  EXPECT_EQ(Restarts(host), 0) << "nothing changed, nothing to announce";
+}
+
+TEST(Latency, FollowsAutomatedSwitchesAtTheEndOfTheBlock)
+{
+  for (const SwitchCase& c : kSwitchCases)
   {
-    double mEq;
-    double mOversampling;
-    uint32 mLatency;
-  };
-  const std::vector<Case> cases = {{1.0, 0.0, 16}, {0.0, 0.0, 0}, {1.0, 1.0, 80}, {0.0, 1.0, 64}};
-  for (const Case& c : cases)
-  {
-    SCOPED_TRACE("equaliser " + std::to_string(c.mEq) + ", oversampling " + std::to_string(c.mOversampling));
+    SCOPED_TRACE(Describe(c));
     KvorHost host;
     ASSERT_TRUE(host.Ok());
-    EXPECT_EQ(host.Instance().GetLatencySamples(), 0u); // the configuration's, before any block
     ASSERT_TRUE(host.Start());
-    EXPECT_EQ(host.Instance().GetLatencySamples(), 0u);
-    ASSERT_TRUE(host.Apply({{EQ_ON, 0, c.mEq}, {OVERSAMPLING, 0, c.mOversampling}}));
+    ASSERT_TRUE(host.Apply({{kEqOnTag, 0, c.mEq}, {kOversamplingTag, 0, c.mOversampling}}));
     EXPECT_EQ(host.Instance().GetLatencySamples(), c.mLatency);
-    // Back to the defaults: the latency follows again.
-    ASSERT_TRUE(host.Apply({{EQ_ON, 0, 1.0}, {OVERSAMPLING, 0, 0.0}}));
+    ASSERT_TRUE(host.Apply({{kEqOnTag, 0, 1.0}, {kOversamplingTag, 0, 0.0}}));
     EXPECT_EQ(host.Instance().GetLatencySamples(), 16u);
   }
 }
 
-TEST(Latency, RestartIsRequestedOnceFromTheNextTick)
+TEST(Latency, RestoredStateGivesItsLatencyAndTellsTheHostAtOnce)
+{
+  for (const SwitchCase& c : kSwitchCases)
+  {
+    SCOPED_TRACE(Describe(c));
+    KvorHost host;
+    ASSERT_TRUE(host.Ok());
+    ASSERT_TRUE(host.Start());
+    ASSERT_TRUE(host.Instance().SetState(StateWithSwitches(c)));
+    EXPECT_EQ(host.Instance().GetLatencySamples(), c.mLatency);
+    EXPECT_EQ(Restarts(host), c.mLatency == 16u ? 0 : 1);
+    EXPECT_TRUE(RestartsOnThisThread(host));
+    // Processing agrees: the next block keeps the latency and asks for nothing more.
+    ASSERT_TRUE(host.Apply({}));
+    EXPECT_EQ(host.Instance().GetLatencySamples(), c.mLatency);
+    EXPECT_EQ(host.Instance().GetParamNormalized(kEqOnTag), c.mEq);
+    EXPECT_EQ(Restarts(host), c.mLatency == 16u ? 0 : 1);
+  }
+}
+
+TEST(Latency, ControllerEditOfASwitchTellsTheHostOnTheCallingThread)
+{
+  struct Case
+  {
+    ParamID mTag;
+    double mValue;
+    uint32 mLatency;
+  };
+  const std::vector<Case> cases = {{kEqOnTag, 0.0, 0}, {kOversamplingTag, 1.0, 80}, {kEqOnTag, 1.0, 16}, {kCompOnTag, 0.0, 16}};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE("tag " + std::to_string(c.mTag) + " = " + std::to_string(c.mValue));
+    KvorHost host;
+    ASSERT_TRUE(host.Ok());
+    ASSERT_TRUE(host.Start());
+    ASSERT_EQ(host.Controller()->setParamNormalized(c.mTag, c.mValue), kResultOk);
+    EXPECT_EQ(host.Instance().GetLatencySamples(), c.mLatency);
+    EXPECT_EQ(Restarts(host), c.mLatency == 16u ? 0 : 1);
+    EXPECT_TRUE(RestartsOnThisThread(host));
+    // The host then sends the same change with a block (as the controller contract asks): nothing more.
+    ASSERT_TRUE(host.Apply({{c.mTag, 0, c.mValue}}));
+    EXPECT_EQ(host.Instance().GetLatencySamples(), c.mLatency);
+    EXPECT_EQ(Restarts(host), c.mLatency == 16u ? 0 : 1);
+  }
+}
+
+TEST(Latency, AutomationWithoutARunLoopIsAnnouncedByTheNextMainThreadCall)
+{
+  KvorHost host;
+  ASSERT_TRUE(host.Ok());
+  ASSERT_TRUE(host.Start());
+  std::thread audio([&host] { EXPECT_TRUE(host.Apply({{kOversamplingTag, 0, 1.0}})); });
+  audio.join();
+  EXPECT_EQ(host.Instance().GetLatencySamples(), 80u);
+  EXPECT_EQ(Restarts(host), 0) << "never from the audio thread";
+
+  // The host's next call on its main thread delivers it.
+  host.Controller()->getParamNormalized(kInputTag);
+  EXPECT_EQ(Restarts(host), 1);
+  EXPECT_TRUE(RestartsOnThisThread(host));
+  host.Controller()->getParamNormalized(kInputTag);
+  EXPECT_EQ(Restarts(host), 1);
+}
+
+TEST(Latency, AutomationRestartIsRequestedOnceFromTheNextTick)
 {
   PumpedRunLoop runLoop;
   {
@@ -67,8 +173,8 @@ TEST(Latency, RestartIsRequestedOnceFromTheNextTick)
     runLoop.FireTimers();
     EXPECT_EQ(Restarts(host), 0);
 
-    ASSERT_TRUE(host.Apply({}));
-    EXPECT_EQ(host.Instance().GetLatencySamples(), 16u);
+    ASSERT_TRUE(host.Apply({{kEqOnTag, 0, 0.0}}));
+    EXPECT_EQ(host.Instance().GetLatencySamples(), 0u);
     EXPECT_EQ(Restarts(host), 0); // never from the audio thread's block
     runLoop.FireTimers();
     EXPECT_EQ(Restarts(host), 1);
@@ -77,33 +183,23 @@ TEST(Latency, RestartIsRequestedOnceFromTheNextTick)
 
     // Two changes between ticks: one request.
     host.Handler().Clear();
-    ASSERT_TRUE(host.Apply({{EQ_ON, 0, 0.0}}));
-    EXPECT_EQ(host.Instance().GetLatencySamples(), 0u);
-    ASSERT_TRUE(host.Apply({{OVERSAMPLING, 0, 1.0}}));
-    EXPECT_EQ(host.Instance().GetLatencySamples(), 64u);
+    ASSERT_TRUE(host.Apply({{kEqOnTag, 0, 1.0}}));
+    EXPECT_EQ(host.Instance().GetLatencySamples(), 16u);
+    ASSERT_TRUE(host.Apply({{kOversamplingTag, 0, 1.0}}));
+    EXPECT_EQ(host.Instance().GetLatencySamples(), 80u);
     runLoop.FireTimers();
     runLoop.FireTimers();
     EXPECT_EQ(Restarts(host), 1);
 
     // Blocks that leave the latency as it is ask for nothing.
     host.Handler().Clear();
-    ASSERT_TRUE(host.Apply({{OUTPUT, 0, 0.3}}));
+    ASSERT_TRUE(host.Apply({{kOutputTag, 0, 0.3}}));
     ASSERT_TRUE(host.Apply({}));
     runLoop.FireTimers();
     EXPECT_EQ(Restarts(host), 0);
   }
   EXPECT_EQ(runLoop.GetTimerCount(), 0u);
   EXPECT_EQ(runLoop.GetRefCount(), 1u);
-}
-
-TEST(Latency, WithoutARunLoopNoRestartButTheNewValueIsAnswered)
-{
-  KvorHost host;
-  ASSERT_TRUE(host.Ok());
-  ASSERT_TRUE(host.Start());
-  ASSERT_TRUE(host.Apply({{OVERSAMPLING, 0, 1.0}}));
-  EXPECT_EQ(host.Instance().GetLatencySamples(), 80u);
-  EXPECT_EQ(Restarts(host), 0);
 }
 
 TEST(Latency, ARunLoopAppearingLaterDeliversThePendingRestart)
@@ -116,8 +212,8 @@ TEST(Latency, ARunLoopAppearingLaterDeliversThePendingRestart)
     KvorHost first(nullptr, module.get());
     ASSERT_TRUE(first.Ok());
     ASSERT_TRUE(first.Start());
-    ASSERT_TRUE(first.Apply({}));
-    EXPECT_EQ(first.Instance().GetLatencySamples(), 16u);
+    ASSERT_TRUE(first.Apply({{kOversamplingTag, 0, 1.0}}));
+    EXPECT_EQ(first.Instance().GetLatencySamples(), 80u);
     EXPECT_EQ(runLoop.GetTimerCount(), 0u);
 
     // A second instance in the same module brings the host's run loop; the first one's dormant timer moves
@@ -145,11 +241,12 @@ TEST(Latency, RestartArrivesOnARealRunLoop)
     KvorHost host(&runLoop);
     ASSERT_TRUE(host.Ok());
     ASSERT_TRUE(host.Start());
-    ASSERT_TRUE(host.Apply({}));
+    ASSERT_TRUE(host.Apply({{kOversamplingTag, 0, 1.0}}));
     // The idle timer ticks every 20 ms; give it a generous number of passes.
     for (int pass = 0; pass < 100 && Restarts(host) == 0; ++pass)
       runLoop.RunOnce(std::chrono::milliseconds(50));
     EXPECT_EQ(Restarts(host), 1);
+    EXPECT_TRUE(RestartsOnThisThread(host));
   }
   EXPECT_EQ(runLoop.GetTimerCount(), 0);
   EXPECT_EQ(runLoop.GetRefCount(), 1u);

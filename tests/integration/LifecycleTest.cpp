@@ -19,21 +19,21 @@ void OneLife(plug::host::Module& module, PumpedRunLoop* runLoop, int round)
 {
   KvorHost host(runLoop, &module);
   ASSERT_TRUE(host.Ok());
-  ASSERT_TRUE(host.Start(sizeof(T) == sizeof(double), BLOCK));
-  const auto in = Signal<T>(BLOCK, 0.5, 300.0 + round, 0.1, static_cast<unsigned>(round));
+  ASSERT_TRUE(host.Start(sizeof(T) == sizeof(double), kBlock));
+  const auto in = Signal<T>(kBlock, 0.5, 300.0 + round, 0.1, static_cast<unsigned>(round));
   std::vector<T> outL, outR;
   for (int block = 0; block < 4; ++block)
   {
     std::vector<plug::host::ParamChange> changes;
     if (block == 1)
-      changes = {{OVERSAMPLING, 0, round % 3 == 0 ? 1.0 : 0.0}, {COMPRESSION, 5, 0.5}};
+      changes = {{kOversamplingTag, 0, round % 3 == 0 ? 1.0 : 0.0}, {kCompressionTag, 5, 0.5}};
     if (block == 2 && round % 5 == 0)
-      changes = {{BYPASS, 0, 1.0}};
+      changes = {{kBypassTag, 0, 1.0}};
     ASSERT_TRUE(host.Process(in, in, outL, outR, changes));
   }
   if (runLoop)
     runLoop->FireTimers();
-  EXPECT_EQ(host.State().size(), static_cast<size_t>(STATE_SIZE));
+  EXPECT_EQ(host.State().size(), static_cast<size_t>(kStateSize));
 }
 
 } // namespace
@@ -102,7 +102,7 @@ TEST(Lifecycle, ModuleLoadsAndUnloadsRepeatedly)
       KvorHost second(nullptr, module.get());
       ASSERT_TRUE(first.Ok() && second.Ok());
       ASSERT_TRUE(first.Start() && second.Start());
-      ASSERT_TRUE(first.Apply({}) && second.Apply({{OVERSAMPLING, 0, 1.0}}));
+      ASSERT_TRUE(first.Apply({}) && second.Apply({{kOversamplingTag, 0, 1.0}}));
       runLoop.FireTimers();
       EXPECT_EQ(second.Instance().GetLatencySamples(), 80u);
       std::vector<char> state = second.State();

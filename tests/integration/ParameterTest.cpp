@@ -16,7 +16,7 @@ using namespace kvor_test;
 
 namespace {
 
-constexpr int32 AUTOMATE = ParameterInfo::kCanAutomate;
+constexpr int32 kAutomate = ParameterInfo::kCanAutomate;
 
 struct Expected
 {
@@ -29,19 +29,19 @@ struct Expected
   const char* mDefaultText;
 };
 
-const std::vector<Expected> EXPECTED = {
-  {BYPASS, "Bypass", "", 1, 0.0, AUTOMATE | ParameterInfo::kIsList | ParameterInfo::kIsBypass, "off"},
-  {INPUT, "Input", "dB", 0, 0.5, AUTOMATE, "0.0"},
-  {OUTPUT, "Output", "dB", 0, 0.5, AUTOMATE, "0.0"},
-  {COMPRESSION, "Compression", "dB", 0, 0.0, AUTOMATE, "0.0"},
-  {LOW_GAIN, "Low Gain", "dB", 0, 0.5, AUTOMATE, "0.0"},
-  {MID_GAIN, "Mid Gain", "dB", 0, 0.5, AUTOMATE, "0.0"},
-  {MID_FREQUENCY, "Mid Frequency", "kHz", 0, 0.0, AUTOMATE, "0.15"},
-  {HIGH_GAIN, "High Gain", "dB", 0, 0.5, AUTOMATE, "0.0"},
-  {METER, "", "", 1, 0.0, AUTOMATE, "0"},
-  {EQ_ON, "Equalizer Bypass", "", 1, 1.0, AUTOMATE, "1"},
-  {COMP_ON, "Compressor Bypass", "", 1, 1.0, AUTOMATE, "1"},
-  {OVERSAMPLING, "Oversampling", "", 1, 0.0, AUTOMATE, "0"},
+const std::vector<Expected> kExpected = {
+  {kBypassTag, "Bypass", "", 1, 0.0, kAutomate | ParameterInfo::kIsList | ParameterInfo::kIsBypass, "off"},
+  {kInputTag, "Input", "dB", 0, 0.5, kAutomate, "0.0"},
+  {kOutputTag, "Output", "dB", 0, 0.5, kAutomate, "0.0"},
+  {kCompressionTag, "Compression", "dB", 0, 0.0, kAutomate, "0.0"},
+  {kLowGainTag, "Low Gain", "dB", 0, 0.5, kAutomate, "0.0"},
+  {kMidGainTag, "Mid Gain", "dB", 0, 0.5, kAutomate, "0.0"},
+  {kMidFrequencyTag, "Mid Frequency", "kHz", 0, 0.0, kAutomate, "0.15"},
+  {kHighGainTag, "High Gain", "dB", 0, 0.5, kAutomate, "0.0"},
+  {kMeterTag, "", "", 1, 0.0, kAutomate, "0"},
+  {kEqOnTag, "Equalizer Bypass", "", 1, 1.0, kAutomate, "1"},
+  {kCompOnTag, "Compressor Bypass", "", 1, 1.0, kAutomate, "1"},
+  {kOversamplingTag, "Oversampling", "", 1, 0.0, kAutomate, "0"},
 };
 
 } // namespace
@@ -51,11 +51,11 @@ TEST(Parameters, HostSeesBypassFirstThenTheElevenInIndexOrder)
   KvorHost host;
   ASSERT_TRUE(host.Ok());
   const auto params = host.Instance().GetParameters();
-  ASSERT_EQ(params.size(), EXPECTED.size());
+  ASSERT_EQ(params.size(), kExpected.size());
   EXPECT_EQ(host.Controller()->getParameterCount(), 12);
-  for (size_t i = 0; i < EXPECTED.size(); ++i)
+  for (size_t i = 0; i < kExpected.size(); ++i)
   {
-    const Expected& e = EXPECTED[i];
+    const Expected& e = kExpected[i];
     SCOPED_TRACE(std::string("host parameter ") + std::to_string(i) + " \"" + e.mTitle + "\"");
     EXPECT_EQ(params[i].mTag, e.mTag);
     EXPECT_EQ(params[i].mTitle, e.mTitle);
@@ -71,7 +71,7 @@ TEST(Parameters, HostSeesBypassFirstThenTheElevenInIndexOrder)
   }
   ParamID bypass = 0;
   ASSERT_TRUE(host.Instance().FindBypassParameter(bypass));
-  EXPECT_EQ(bypass, BYPASS);
+  EXPECT_EQ(bypass, kBypassTag);
 
   // Indices past the list are refused (not thrown at the host).
   for (int32 index : {12, 13, -1, 1 << 30})
@@ -96,13 +96,13 @@ TEST(Parameters, TextConversionsBothWays)
     const char* mText;
   };
   const std::vector<ToText> toText = {
-    {INPUT, 0.625, "6.0"},        {INPUT, 0.0, "-24.0"},       {OUTPUT, 1.0, "24.0"},
-    {COMPRESSION, 0.5, "15.0"},   {MID_FREQUENCY, 1.0, "7.00"}, {LOW_GAIN, 0.0, "-15.0"},
-    {EQ_ON, 0.0, "0"},            {OVERSAMPLING, 1.0, "1"},     {BYPASS, 1.0, "on"},
-    {BYPASS, 0.0, "off"},
+    {kInputTag, 0.625, "6.0"},        {kInputTag, 0.0, "-24.0"},       {kOutputTag, 1.0, "24.0"},
+    {kCompressionTag, 0.5, "15.0"},   {kMidFrequencyTag, 1.0, "7.00"}, {kLowGainTag, 0.0, "-15.0"},
+    {kEqOnTag, 0.0, "0"},            {kOversamplingTag, 1.0, "1"},     {kBypassTag, 1.0, "on"},
+    {kBypassTag, 0.0, "off"},
     // Values a host should not send are held to the range rather than refused or thrown at it.
-    {BYPASS, -0.5, "off"},       {BYPASS, 1.5, "on"},         {BYPASS, -1e300, "off"},
-    {INPUT, -0.5, "-24.0"},      {INPUT, 1.5, "24.0"},        {OVERSAMPLING, 3.0, "1"},
+    {kBypassTag, -0.5, "off"},       {kBypassTag, 1.5, "on"},         {kBypassTag, -1e300, "off"},
+    {kInputTag, -0.5, "-24.0"},      {kInputTag, 1.5, "24.0"},        {kOversamplingTag, 3.0, "1"},
   };
   for (const ToText& c : toText)
   {
@@ -117,25 +117,25 @@ TEST(Parameters, TextConversionsBothWays)
     double mNormalized;
   };
   const std::vector<FromText> fromText = {
-    {INPUT, "6.0", 0.625},
-    {INPUT, "-24", 0.0},
-    {INPUT, "0", 0.5},
-    {OUTPUT, "-6", 0.375},
-    {INPUT, "100", 1.0},     // out of range: clamped
-    {INPUT, "-1000", 0.0},
-    {COMPRESSION, "15", 0.5},
-    {COMPRESSION, "-3", 0.0},
-    {MID_FREQUENCY, "7", 1.0},
-    {MID_FREQUENCY, "0.15", 0.0},
-    {MID_FREQUENCY, "0", 0.0},
-    {EQ_ON, "0", 0.0},
-    {EQ_ON, "1", 1.0},
-    {OVERSAMPLING, "5", 1.0},
-    {BYPASS, "on", 1.0},
-    {BYPASS, "off", 0.0},
+    {kInputTag, "6.0", 0.625},
+    {kInputTag, "-24", 0.0},
+    {kInputTag, "0", 0.5},
+    {kOutputTag, "-6", 0.375},
+    {kInputTag, "100", 1.0},     // out of range: clamped
+    {kInputTag, "-1000", 0.0},
+    {kCompressionTag, "15", 0.5},
+    {kCompressionTag, "-3", 0.0},
+    {kMidFrequencyTag, "7", 1.0},
+    {kMidFrequencyTag, "0.15", 0.0},
+    {kMidFrequencyTag, "0", 0.0},
+    {kEqOnTag, "0", 0.0},
+    {kEqOnTag, "1", 1.0},
+    {kOversamplingTag, "5", 1.0},
+    {kBypassTag, "on", 1.0},
+    {kBypassTag, "off", 0.0},
   };
   // A value that is not a number gives some text, never a crash.
-  for (ParamID tag : {BYPASS, INPUT, MID_FREQUENCY, EQ_ON, METER})
+  for (ParamID tag : {kBypassTag, kInputTag, kMidFrequencyTag, kEqOnTag, kMeterTag})
     host.Instance().GetParamText(tag, std::nan(""));
 
   for (const FromText& c : fromText)
@@ -147,25 +147,25 @@ TEST(Parameters, TextConversionsBothWays)
   }
 
   // Plain and normalised values through the host's conversions.
-  EXPECT_DOUBLE_EQ(host.Controller()->normalizedParamToPlain(INPUT, 0.625), 6.0);
-  EXPECT_DOUBLE_EQ(host.Controller()->plainParamToNormalized(INPUT, 6.0), 0.625);
-  EXPECT_DOUBLE_EQ(host.Controller()->plainParamToNormalized(INPUT, 99.0), 1.0);
-  EXPECT_DOUBLE_EQ(host.Controller()->normalizedParamToPlain(MID_FREQUENCY, 0.0), 0.15);
-  EXPECT_DOUBLE_EQ(host.Controller()->normalizedParamToPlain(MID_FREQUENCY, 1.0), 7.0);
-  EXPECT_DOUBLE_EQ(host.Controller()->normalizedParamToPlain(EQ_ON, 1.0), 1.0);
+  EXPECT_DOUBLE_EQ(host.Controller()->normalizedParamToPlain(kInputTag, 0.625), 6.0);
+  EXPECT_DOUBLE_EQ(host.Controller()->plainParamToNormalized(kInputTag, 6.0), 0.625);
+  EXPECT_DOUBLE_EQ(host.Controller()->plainParamToNormalized(kInputTag, 99.0), 1.0);
+  EXPECT_DOUBLE_EQ(host.Controller()->normalizedParamToPlain(kMidFrequencyTag, 0.0), 0.15);
+  EXPECT_DOUBLE_EQ(host.Controller()->normalizedParamToPlain(kMidFrequencyTag, 1.0), 7.0);
+  EXPECT_DOUBLE_EQ(host.Controller()->normalizedParamToPlain(kEqOnTag, 1.0), 1.0);
 }
 
 TEST(Parameters, SetParamNormalizedChangesTheObjectsOnly)
 {
   KvorHost host;
   ASSERT_TRUE(host.Ok());
-  EXPECT_EQ(host.Controller()->setParamNormalized(OUTPUT, 0.25), kResultOk);
-  EXPECT_DOUBLE_EQ(host.Controller()->getParamNormalized(OUTPUT), 0.25);
-  EXPECT_EQ(host.Controller()->setParamNormalized(BYPASS, 1.0), kResultOk);
-  EXPECT_DOUBLE_EQ(host.Controller()->getParamNormalized(BYPASS), 1.0);
+  EXPECT_EQ(host.Controller()->setParamNormalized(kOutputTag, 0.25), kResultOk);
+  EXPECT_DOUBLE_EQ(host.Controller()->getParamNormalized(kOutputTag), 0.25);
+  EXPECT_EQ(host.Controller()->setParamNormalized(kBypassTag, 1.0), kResultOk);
+  EXPECT_DOUBLE_EQ(host.Controller()->getParamNormalized(kBypassTag), 1.0);
   // A value that is not a number changes nothing.
-  EXPECT_NE(host.Controller()->setParamNormalized(OUTPUT, std::nan("")), kResultOk);
-  EXPECT_DOUBLE_EQ(host.Controller()->getParamNormalized(OUTPUT), 0.25);
+  EXPECT_NE(host.Controller()->setParamNormalized(kOutputTag, std::nan("")), kResultOk);
+  EXPECT_DOUBLE_EQ(host.Controller()->getParamNormalized(kOutputTag), 0.25);
   // Nothing is reported back to the host for its own change.
   EXPECT_EQ(host.Handler().GetCalls().size(), 0u);
 }
@@ -188,6 +188,25 @@ TEST(Parameters, OnlyTheRootUnit)
   EXPECT_EQ(units->getProgramListCount(), 0);
   ProgramListInfo list{};
   EXPECT_NE(units->getProgramListInfo(0, list), kResultOk);
+}
+
+TEST(Parameters, TheProgramListNamesTheOneEmptyPresetSlot)
+{
+  KvorHost host;
+  ASSERT_TRUE(host.Ok());
+  FUnknownPtr<IUnitInfo> units(host.Controller());
+  ASSERT_TRUE(units);
+  String128 name{};
+  ASSERT_EQ(units->getProgramName(65537, 0, name), kResultOk);
+  EXPECT_EQ(plug::host::Utf16ToUtf8(name, 128), "empty");
+  // Past the one slot the name is empty; another list is not there.
+  for (int32 index : {1, -1})
+  {
+    name[0] = u'x';
+    ASSERT_EQ(units->getProgramName(65537, index, name), kResultOk) << index;
+    EXPECT_EQ(plug::host::Utf16ToUtf8(name, 128), "") << index;
+  }
+  EXPECT_NE(units->getProgramName(0, 0, name), kResultOk);
 }
 
 TEST(Parameters, MidiMappingAndChannelContextFaces)

@@ -14,13 +14,13 @@ using plug::host::ParamChange;
 namespace {
 
 /** A busy setting: every stage does something. */
-const std::vector<ParamChange> BUSY = {
-  {INPUT, 0, GainDb(6.0)},        {OUTPUT, 0, GainDb(-3.0)}, {COMPRESSION, 0, 0.4},
-  {LOW_GAIN, 0, 0.7},             {MID_GAIN, 0, 0.3},        {MID_FREQUENCY, 0, 0.2},
-  {HIGH_GAIN, 0, 0.6},            {OVERSAMPLING, 0, 1.0},
+const std::vector<ParamChange> kBusy = {
+  {kInputTag, 0, GainDb(6.0)},        {kOutputTag, 0, GainDb(-3.0)}, {kCompressionTag, 0, 0.4},
+  {kLowGainTag, 0, 0.7},             {kMidGainTag, 0, 0.3},        {kMidFrequencyTag, 0, 0.2},
+  {kHighGainTag, 0, 0.6},            {kOversamplingTag, 0, 1.0},
 };
 
-/** Renders left/right (given as float samples) at one sample size, with BUSY in the first block and a change of
+/** Renders left/right (given as float samples) at one sample size, with kBusy in the first block and a change of
  *  the Compression and Output in a later one. */
 template <typename T>
 void RenderBusy(const std::vector<float>& left, const std::vector<float>& right, std::vector<double>& outL,
@@ -38,9 +38,9 @@ void RenderBusy(const std::vector<float>& left, const std::vector<float>& right,
     std::vector<T> ol, orr;
     std::vector<ParamChange> changes;
     if (start == 0)
-      changes = BUSY;
+      changes = kBusy;
     else if (start == 1024)
-      changes = {{COMPRESSION, 17, 0.8}, {OUTPUT, 200, GainDb(2.5)}, {COMP_ON, 3, 0.0}};
+      changes = {{kCompressionTag, 17, 0.8}, {kOutputTag, 200, GainDb(2.5)}, {kCompOnTag, 3, 0.0}};
     ASSERT_TRUE(host.Process(l, r, ol, orr, changes));
     outL.insert(outL.end(), ol.begin(), ol.end());
     outR.insert(outR.end(), orr.begin(), orr.end());
@@ -78,9 +78,9 @@ TEST(Rendering, OnlyTheLastPointOfAQueueCounts)
     EXPECT_TRUE(host.Process(in, in, outL, outR, changes));
     return outL;
   };
-  const auto threePoints = render({{OUTPUT, 0, 1.0}, {OUTPUT, 100, 0.0}, {OUTPUT, 300, GainDb(-12.0)}});
-  const auto lastOnly = render({{OUTPUT, 300, GainDb(-12.0)}});
-  const auto firstOnly = render({{OUTPUT, 0, 1.0}});
+  const auto threePoints = render({{kOutputTag, 0, 1.0}, {kOutputTag, 100, 0.0}, {kOutputTag, 300, GainDb(-12.0)}});
+  const auto lastOnly = render({{kOutputTag, 300, GainDb(-12.0)}});
+  const auto firstOnly = render({{kOutputTag, 0, 1.0}});
   EXPECT_EQ(threePoints, lastOnly);
   EXPECT_NE(threePoints, firstOnly);
   // The last point's value holds for the whole block: -12 dB is a quarter of the level.
@@ -98,11 +98,11 @@ TEST(Rendering, ControllerValuesDoNotChangeTheSoundChangesWithABlockDo)
     EXPECT_TRUE(host.Start(true, 1024));
     if (viaController)
     {
-      EXPECT_EQ(host.Controller()->setParamNormalized(OUTPUT, 0.0), kResultOk);
-      EXPECT_DOUBLE_EQ(host.Controller()->getParamNormalized(OUTPUT), 0.0);
+      EXPECT_EQ(host.Controller()->setParamNormalized(kOutputTag, 0.0), kResultOk);
+      EXPECT_DOUBLE_EQ(host.Controller()->getParamNormalized(kOutputTag), 0.0);
     }
     std::vector<double> outL, outR;
-    EXPECT_TRUE(host.Process(in, in, outL, outR, viaProcess ? std::vector<ParamChange>{{OUTPUT, 0, 0.0}}
+    EXPECT_TRUE(host.Process(in, in, outL, outR, viaProcess ? std::vector<ParamChange>{{kOutputTag, 0, 0.0}}
                                                             : std::vector<ParamChange>{}));
     return outL;
   };
@@ -116,34 +116,34 @@ TEST(Rendering, ControllerValuesDoNotChangeTheSoundChangesWithABlockDo)
 
 TEST(Rendering, InPlaceBuffersGiveTheSameSoundAsSeparateOnes)
 {
-  const auto left = Signal<double>(4 * BLOCK, 0.7, 150.0, 0.3, 16);
-  const auto right = Signal<double>(4 * BLOCK, 0.2, 5000.0, 0.3, 17);
+  const auto left = Signal<double>(4 * kBlock, 0.7, 150.0, 0.3, 16);
+  const auto right = Signal<double>(4 * kBlock, 0.2, 5000.0, 0.3, 17);
   for (bool use64Bit : {true, false})
   {
     SCOPED_TRACE(use64Bit ? "64-bit" : "32-bit");
     KvorHost inPlace;
     KvorHost separate;
     ASSERT_TRUE(inPlace.Ok() && separate.Ok());
-    ASSERT_TRUE(inPlace.Start(use64Bit, BLOCK) && separate.Start(use64Bit, BLOCK));
+    ASSERT_TRUE(inPlace.Start(use64Bit, kBlock) && separate.Start(use64Bit, kBlock));
     plug::host::ParameterChanges changes;
     for (int b = 0; b < 4; ++b)
     {
       changes.Clear();
       if (b == 0)
       {
-        for (const ParamChange& change : BUSY)
+        for (const ParamChange& change : kBusy)
           changes.AddChange(change.mTag, change.mOffset, change.mValue);
       }
       auto run = [&](auto sample) {
         using T = decltype(sample);
-        std::vector<T> l(left.begin() + b * BLOCK, left.begin() + (b + 1) * BLOCK);
-        std::vector<T> r(right.begin() + b * BLOCK, right.begin() + (b + 1) * BLOCK);
-        std::vector<T> inL = l, inR = r, outL(BLOCK), outR(BLOCK);
+        std::vector<T> l(left.begin() + b * kBlock, left.begin() + (b + 1) * kBlock);
+        std::vector<T> r(right.begin() + b * kBlock, right.begin() + (b + 1) * kBlock);
+        std::vector<T> inL = l, inR = r, outL(kBlock), outR(kBlock);
         T* shared[] = {l.data(), r.data()};
         T* inputs[] = {inL.data(), inR.data()};
         T* outputs[] = {outL.data(), outR.data()};
-        ASSERT_EQ(ProcessDirect<T>(inPlace.Processor(), BLOCK, shared, 2, shared, 2, &changes), kResultOk);
-        ASSERT_EQ(ProcessDirect<T>(separate.Processor(), BLOCK, inputs, 2, outputs, 2, &changes), kResultOk);
+        ASSERT_EQ(ProcessDirect<T>(inPlace.Processor(), kBlock, shared, 2, shared, 2, &changes), kResultOk);
+        ASSERT_EQ(ProcessDirect<T>(separate.Processor(), kBlock, inputs, 2, outputs, 2, &changes), kResultOk);
         ASSERT_EQ(l, outL) << "block " << b;
         ASSERT_EQ(r, outR) << "block " << b;
       };

@@ -32,13 +32,13 @@ void LongBlockIsProcessedInChunks()
   const bool use64Bit = sizeof(T) == sizeof(double);
   const auto left = Signal<T>(1000, 0.5, 350.0, 0.3, 11);
   const auto right = Signal<T>(1000, 0.4, 2500.0, 0.3, 12);
-  const std::vector<ParamChange> changes = {{COMPRESSION, 0, 0.5}, {OVERSAMPLING, 0, 1.0}, {HIGH_GAIN, 0, 0.8}};
+  const std::vector<ParamChange> changes = {{kCompressionTag, 0, 0.5}, {kOversamplingTag, 0, 1.0}, {kHighGainTag, 0, 0.8}};
 
   // One block of 1000 samples to a plug-in told to expect at most 64 (the host library refuses that, so the
   // process data is made by hand).
   KvorHost longBlock;
   ASSERT_TRUE(longBlock.Ok());
-  ASSERT_TRUE(longBlock.Start(use64Bit, BLOCK));
+  ASSERT_TRUE(longBlock.Start(use64Bit, kBlock));
   std::vector<T> inL = left, inR = right, outL(left.size()), outR(left.size());
   T* inputs[] = {inL.data(), inR.data()};
   T* outputs[] = {outL.data(), outR.data()};
@@ -51,7 +51,7 @@ void LongBlockIsProcessedInChunks()
   // The same audio in short blocks of a plug-in set up for them.
   KvorHost shortBlocks;
   ASSERT_TRUE(shortBlocks.Ok());
-  ASSERT_TRUE(shortBlocks.Start(use64Bit, BLOCK));
+  ASSERT_TRUE(shortBlocks.Start(use64Bit, kBlock));
   std::vector<T> refL, refR;
   ASSERT_TRUE(shortBlocks.Render(left, right, 50, refL, refR, changes));
 
@@ -79,9 +79,9 @@ TEST(Robustness, MissingAndNullBuffers)
     SCOPED_TRACE(use64Bit ? "64-bit" : "32-bit");
     KvorHost host;
     ASSERT_TRUE(host.Ok());
-    ASSERT_TRUE(host.Start(use64Bit, BLOCK));
-    std::vector<double> in64(BLOCK, 0.5), out64L(BLOCK, 7.0), out64R(BLOCK, 7.0);
-    std::vector<float> in32(BLOCK, 0.5f), out32L(BLOCK, 7.f), out32R(BLOCK, 7.f);
+    ASSERT_TRUE(host.Start(use64Bit, kBlock));
+    std::vector<double> in64(kBlock, 0.5), out64L(kBlock, 7.0), out64R(kBlock, 7.0);
+    std::vector<float> in32(kBlock, 0.5f), out32L(kBlock, 7.f), out32R(kBlock, 7.f);
     auto run = [&](bool nullInputArray, bool nullOutputArray, bool nullLeft, bool withInputBus, bool withOutputBus) {
       std::fill(out64L.begin(), out64L.end(), 7.0);
       std::fill(out32L.begin(), out32L.end(), 7.f);
@@ -91,12 +91,12 @@ TEST(Robustness, MissingAndNullBuffers)
       {
         double* inputs[] = {nullLeft ? nullptr : in64.data(), in64.data()};
         double* outputs[] = {nullLeft ? nullptr : out64L.data(), out64R.data()};
-        return ProcessDirect<double>(host.Processor(), BLOCK, nullInputArray ? nullptr : inputs, 2,
+        return ProcessDirect<double>(host.Processor(), kBlock, nullInputArray ? nullptr : inputs, 2,
                                      nullOutputArray ? nullptr : outputs, 2, nullptr, withInputBus, withOutputBus);
       }
       float* inputs[] = {nullLeft ? nullptr : in32.data(), in32.data()};
       float* outputs[] = {nullLeft ? nullptr : out32L.data(), out32R.data()};
-      return ProcessDirect<float>(host.Processor(), BLOCK, nullInputArray ? nullptr : inputs, 2,
+      return ProcessDirect<float>(host.Processor(), kBlock, nullInputArray ? nullptr : inputs, 2,
                                   nullOutputArray ? nullptr : outputs, 2, nullptr, withInputBus, withOutputBus);
     };
     auto right = [&] { return use64Bit ? out64R : std::vector<double>(out32R.begin(), out32R.end()); };
@@ -106,16 +106,16 @@ TEST(Robustness, MissingAndNullBuffers)
     EXPECT_EQ(run(true, false, false, true, true), kResultOk);
     EXPECT_TRUE(AllFinite(right()));
     EXPECT_EQ(run(false, true, false, true, true), kResultOk);
-    EXPECT_EQ(right(), std::vector<double>(BLOCK, 7.0));
+    EXPECT_EQ(right(), std::vector<double>(kBlock, 7.0));
     EXPECT_EQ(run(false, false, true, true, true), kResultOk);
     EXPECT_TRUE(AllFinite(right()));
-    EXPECT_EQ(left(), std::vector<double>(BLOCK, 7.0)); // the host's array had no buffer there
+    EXPECT_EQ(left(), std::vector<double>(kBlock, 7.0)); // the host's array had no buffer there
     // No buses at all.
     EXPECT_EQ(run(false, false, false, false, false), kResultOk);
     EXPECT_EQ(run(false, false, false, false, true), kResultOk);
     EXPECT_TRUE(AllFinite(right()));
     EXPECT_EQ(run(false, false, false, true, false), kResultOk);
-    EXPECT_EQ(right(), std::vector<double>(BLOCK, 7.0));
+    EXPECT_EQ(right(), std::vector<double>(kBlock, 7.0));
   }
 }
 
@@ -128,21 +128,21 @@ TEST(Robustness, ABlockWithoutInputsReadsSilenceNotTheLastBlocksBuffers)
     KvorHost host;
     KvorHost reference;
     ASSERT_TRUE(host.Ok() && reference.Ok());
-    ASSERT_TRUE(host.Start(use64Bit, BLOCK));
-    ASSERT_TRUE(reference.Start(use64Bit, BLOCK));
-    std::vector<double> in64 = Signal<double>(BLOCK, 0.5, 1000.0), zero64(BLOCK, 0.0), out64(BLOCK), ref64(BLOCK);
-    std::vector<float> in32 = Signal<float>(BLOCK, 0.5, 1000.0), zero32(BLOCK, 0.f), out32(BLOCK), ref32(BLOCK);
+    ASSERT_TRUE(host.Start(use64Bit, kBlock));
+    ASSERT_TRUE(reference.Start(use64Bit, kBlock));
+    std::vector<double> in64 = Signal<double>(kBlock, 0.5, 1000.0), zero64(kBlock, 0.0), out64(kBlock), ref64(kBlock);
+    std::vector<float> in32 = Signal<float>(kBlock, 0.5, 1000.0), zero32(kBlock, 0.f), out32(kBlock), ref32(kBlock);
     if (use64Bit)
     {
       double* inputs[] = {in64.data(), in64.data()};
       double* zeros[] = {zero64.data(), zero64.data()};
       double* outputs[] = {out64.data(), out64.data()};
       double* refOutputs[] = {ref64.data(), ref64.data()};
-      ASSERT_EQ(ProcessDirect<double>(host.Processor(), BLOCK, inputs, 2, outputs, 2), kResultOk);
-      ASSERT_EQ(ProcessDirect<double>(reference.Processor(), BLOCK, inputs, 2, refOutputs, 2), kResultOk);
+      ASSERT_EQ(ProcessDirect<double>(host.Processor(), kBlock, inputs, 2, outputs, 2), kResultOk);
+      ASSERT_EQ(ProcessDirect<double>(reference.Processor(), kBlock, inputs, 2, refOutputs, 2), kResultOk);
       std::fill(in64.begin(), in64.end(), 0.9);
-      ASSERT_EQ(ProcessDirect<double>(host.Processor(), BLOCK, inputs, 2, outputs, 2, nullptr, false, true), kResultOk);
-      ASSERT_EQ(ProcessDirect<double>(reference.Processor(), BLOCK, zeros, 2, refOutputs, 2), kResultOk);
+      ASSERT_EQ(ProcessDirect<double>(host.Processor(), kBlock, inputs, 2, outputs, 2, nullptr, false, true), kResultOk);
+      ASSERT_EQ(ProcessDirect<double>(reference.Processor(), kBlock, zeros, 2, refOutputs, 2), kResultOk);
       EXPECT_EQ(out64, ref64);
     }
     else
@@ -151,11 +151,11 @@ TEST(Robustness, ABlockWithoutInputsReadsSilenceNotTheLastBlocksBuffers)
       float* zeros[] = {zero32.data(), zero32.data()};
       float* outputs[] = {out32.data(), out32.data()};
       float* refOutputs[] = {ref32.data(), ref32.data()};
-      ASSERT_EQ(ProcessDirect<float>(host.Processor(), BLOCK, inputs, 2, outputs, 2), kResultOk);
-      ASSERT_EQ(ProcessDirect<float>(reference.Processor(), BLOCK, inputs, 2, refOutputs, 2), kResultOk);
+      ASSERT_EQ(ProcessDirect<float>(host.Processor(), kBlock, inputs, 2, outputs, 2), kResultOk);
+      ASSERT_EQ(ProcessDirect<float>(reference.Processor(), kBlock, inputs, 2, refOutputs, 2), kResultOk);
       std::fill(in32.begin(), in32.end(), 0.9f);
-      ASSERT_EQ(ProcessDirect<float>(host.Processor(), BLOCK, inputs, 2, outputs, 2, nullptr, false, true), kResultOk);
-      ASSERT_EQ(ProcessDirect<float>(reference.Processor(), BLOCK, zeros, 2, refOutputs, 2), kResultOk);
+      ASSERT_EQ(ProcessDirect<float>(host.Processor(), kBlock, inputs, 2, outputs, 2, nullptr, false, true), kResultOk);
+      ASSERT_EQ(ProcessDirect<float>(reference.Processor(), kBlock, zeros, 2, refOutputs, 2), kResultOk);
       EXPECT_EQ(out32, ref32);
     }
   }
@@ -163,17 +163,17 @@ TEST(Robustness, ABlockWithoutInputsReadsSilenceNotTheLastBlocksBuffers)
 
 TEST(Robustness, HostChannelCountsOtherThanNegotiated)
 {
-  const auto signal = Signal<double>(BLOCK, 0.5, 700.0, 0.1, 13);
+  const auto signal = Signal<double>(kBlock, 0.5, 700.0, 0.1, 13);
   // The reference: stereo with a silent right channel.
   KvorHost reference;
   ASSERT_TRUE(reference.Ok());
-  ASSERT_TRUE(reference.Start(true, BLOCK));
-  std::vector<double> silence(BLOCK, 0.0), refL, refR;
+  ASSERT_TRUE(reference.Start(true, kBlock));
+  std::vector<double> silence(kBlock, 0.0), refL, refR;
   ASSERT_TRUE(reference.Process(signal, silence, refL, refR));
   // And what silence on both gives.
   KvorHost quiet;
   ASSERT_TRUE(quiet.Ok());
-  ASSERT_TRUE(quiet.Start(true, BLOCK));
+  ASSERT_TRUE(quiet.Start(true, kBlock));
   std::vector<double> quietL, quietR;
   ASSERT_TRUE(quiet.Process(silence, silence, quietL, quietR));
 
@@ -187,20 +187,20 @@ TEST(Robustness, HostChannelCountsOtherThanNegotiated)
     SCOPED_TRACE(std::to_string(c.mIn) + " in, " + std::to_string(c.mOut) + " out");
     KvorHost host;
     ASSERT_TRUE(host.Ok());
-    ASSERT_TRUE(host.Start(true, BLOCK));
-    std::vector<double> in0 = signal, in1(BLOCK, 0.0), in2(BLOCK, 0.3);
-    std::vector<double> out0(BLOCK, 7.0), out1(BLOCK, 7.0), out2(BLOCK, 7.0);
+    ASSERT_TRUE(host.Start(true, kBlock));
+    std::vector<double> in0 = signal, in1(kBlock, 0.0), in2(kBlock, 0.3);
+    std::vector<double> out0(kBlock, 7.0), out1(kBlock, 7.0), out2(kBlock, 7.0);
     double* inputs[] = {in0.data(), in1.data(), in2.data()};
     double* outputs[] = {out0.data(), out1.data(), out2.data()};
-    ASSERT_EQ(ProcessDirect<double>(host.Processor(), BLOCK, inputs, c.mIn, outputs, c.mOut), kResultOk);
+    ASSERT_EQ(ProcessDirect<double>(host.Processor(), kBlock, inputs, c.mIn, outputs, c.mOut), kResultOk);
     if (c.mOut >= 1)
     {
       EXPECT_EQ(out0, c.mIn >= 1 ? refL : quietL);
     }
     // The second channel is processed when the host gives it, untouched otherwise.
-    EXPECT_TRUE(c.mOut >= 2 ? AllFinite(out1) : out1 == std::vector<double>(BLOCK, 7.0));
+    EXPECT_TRUE(c.mOut >= 2 ? AllFinite(out1) : out1 == std::vector<double>(kBlock, 7.0));
     // A third channel, which the plug-in does not have, gets silence.
-    EXPECT_EQ(out2, std::vector<double>(BLOCK, c.mOut >= 3 ? 0.0 : 7.0));
+    EXPECT_EQ(out2, std::vector<double>(kBlock, c.mOut >= 3 ? 0.0 : 7.0));
   }
 }
 
@@ -212,7 +212,7 @@ TEST(Robustness, ProcessBeforeSetupProcessing)
   ASSERT_TRUE(host.Instance().Start());
   const auto in = Signal<float>(1024, 0.5, 440.0, 0.2);
   std::vector<float> outL, outR;
-  ASSERT_TRUE(host.Process(in, in, outL, outR, {{COMPRESSION, 0, 0.6}}));
+  ASSERT_TRUE(host.Process(in, in, outL, outR, {{kCompressionTag, 0, 0.6}}));
   EXPECT_TRUE(AllFinite(outL));
   EXPECT_TRUE(AllFinite(outR));
   EXPECT_EQ(host.Instance().GetLatencySamples(), 16u);
@@ -223,37 +223,37 @@ TEST(Robustness, OutputsOfABusTheHostLeftInactiveGetSilence)
   KvorHost host;
   ASSERT_TRUE(host.Ok());
   // Set up and activated, but no activateBus: the output bus stays inactive.
-  ASSERT_TRUE(host.Instance().SetupProcessing(RATE, BLOCK, true));
+  ASSERT_TRUE(host.Instance().SetupProcessing(kRate, kBlock, true));
   ASSERT_EQ(host.Component()->setActive(true), kResultOk);
   ASSERT_EQ(host.Processor()->setProcessing(true), kResultOk);
 
-  auto in = Signal<double>(BLOCK, 0.5, 440.0, 0.2);
-  std::vector<double> outL(BLOCK, 7.0), outR(BLOCK, 7.0);
+  auto in = Signal<double>(kBlock, 0.5, 440.0, 0.2);
+  std::vector<double> outL(kBlock, 7.0), outR(kBlock, 7.0);
   double* inputs[] = {in.data(), in.data()};
   double* outputs[] = {outL.data(), outR.data()};
-  ASSERT_EQ(ProcessDirect<double>(host.Processor(), BLOCK, inputs, 2, outputs, 2), kResultOk);
-  EXPECT_EQ(outL, std::vector<double>(BLOCK, 0.0));
-  EXPECT_EQ(outR, std::vector<double>(BLOCK, 0.0));
+  ASSERT_EQ(ProcessDirect<double>(host.Processor(), kBlock, inputs, 2, outputs, 2), kResultOk);
+  EXPECT_EQ(outL, std::vector<double>(kBlock, 0.0));
+  EXPECT_EQ(outR, std::vector<double>(kBlock, 0.0));
   host.Processor()->setProcessing(false);
   host.Component()->setActive(false);
 }
 
 TEST(Robustness, NonNumberParameterValuesAreIgnored)
 {
-  const auto in = Signal<double>(BLOCK, 0.5, 440.0, 0.1, 14);
+  const auto in = Signal<double>(kBlock, 0.5, 440.0, 0.1, 14);
   auto render = [&](double output, double bypass) {
     KvorHost host;
     EXPECT_TRUE(host.Ok());
-    EXPECT_TRUE(host.Start(true, BLOCK));
+    EXPECT_TRUE(host.Start(true, kBlock));
     plug::host::ParameterChanges changes;
-    changes.AddChange(OUTPUT, 0, output);
-    changes.AddChange(BYPASS, 0, bypass);
-    std::vector<double> inL = in, inR = in, outL(BLOCK), outR(BLOCK);
+    changes.AddChange(kOutputTag, 0, output);
+    changes.AddChange(kBypassTag, 0, bypass);
+    std::vector<double> inL = in, inR = in, outL(kBlock), outR(kBlock);
     double* inputs[] = {inL.data(), inR.data()};
     double* outputs[] = {outL.data(), outR.data()};
-    EXPECT_EQ(ProcessDirect<double>(host.Processor(), BLOCK, inputs, 2, outputs, 2, &changes), kResultOk);
+    EXPECT_EQ(ProcessDirect<double>(host.Processor(), kBlock, inputs, 2, outputs, 2, &changes), kResultOk);
     const std::vector<char> state = host.State();
-    EXPECT_EQ(ParseState(state).mValues[OUTPUT], std::isfinite(output) ? -24.0 + 48.0 * std::clamp(output, 0.0, 1.0) : 0.0);
+    EXPECT_EQ(ParseState(state).mValues[kOutputTag], std::isfinite(output) ? -24.0 + 48.0 * std::clamp(output, 0.0, 1.0) : 0.0);
     return outL;
   };
   const auto reference = render(0.5, 0.0);
@@ -271,22 +271,22 @@ TEST(Robustness, NonNumberParameterValuesAreIgnored)
 
 TEST(Robustness, UnusableSetupsAreRefusedAndTheLastGoodOneStays)
 {
-  const auto in = Signal<double>(BLOCK, 0.5, 2000.0, 0.2, 15);
+  const auto in = Signal<double>(kBlock, 0.5, 2000.0, 0.2, 15);
   auto render = [&](bool tryBadSetups) {
     KvorHost host;
     EXPECT_TRUE(host.Ok());
-    EXPECT_TRUE(host.Start(true, BLOCK, 44100.0));
+    EXPECT_TRUE(host.Start(true, kBlock, 44100.0));
     std::vector<double> outL, outR, all;
-    EXPECT_TRUE(host.Process(in, in, outL, outR, {{HIGH_GAIN, 0, 1.0}, {COMPRESSION, 0, 0.7}}));
+    EXPECT_TRUE(host.Process(in, in, outL, outR, {{kHighGainTag, 0, 1.0}, {kCompressionTag, 0, 0.7}}));
     all = outL;
     if (tryBadSetups)
     {
       for (double rate : {0.0, -1.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()})
       {
-        ProcessSetup setup{kRealtime, kSample64, BLOCK, rate};
+        ProcessSetup setup{kRealtime, kSample64, kBlock, rate};
         EXPECT_EQ(host.Processor()->setupProcessing(setup), kResultFalse) << "rate " << rate;
       }
-      ProcessSetup wrongSize{kRealtime, 2, BLOCK, 48000.0};
+      ProcessSetup wrongSize{kRealtime, 2, kBlock, 48000.0};
       EXPECT_EQ(host.Processor()->setupProcessing(wrongSize), kResultFalse);
     }
     EXPECT_TRUE(host.Process(in, in, outL, outR));
@@ -300,24 +300,24 @@ TEST(Robustness, EmptyBlocksStillReportTheLatency)
 {
   KvorHost host;
   ASSERT_TRUE(host.Ok());
-  ASSERT_TRUE(host.Start(true, BLOCK));
+  ASSERT_TRUE(host.Start(true, kBlock));
   EXPECT_TRUE(host.Apply({}, 0));
   EXPECT_EQ(host.Instance().GetLatencySamples(), 16u);
-  EXPECT_TRUE(host.Apply({{OVERSAMPLING, 0, 1.0}}, 0));
+  EXPECT_TRUE(host.Apply({{kOversamplingTag, 0, 1.0}}, 0));
   EXPECT_EQ(host.Instance().GetLatencySamples(), 80u);
   // Even with no buffers at all.
   plug::host::ParameterChanges changes;
-  changes.AddChange(EQ_ON, 0, 0.0);
+  changes.AddChange(kEqOnTag, 0, 0.0);
   EXPECT_EQ(ProcessDirect<double>(host.Processor(), 0, nullptr, 0, nullptr, 0, &changes, false, false), kResultOk);
   EXPECT_EQ(host.Instance().GetLatencySamples(), 64u);
   // A negative sample count is an empty block too.
   changes.Clear();
-  changes.AddChange(OVERSAMPLING, 0, 0.0);
-  std::vector<double> buffer(BLOCK, 0.25);
+  changes.AddChange(kOversamplingTag, 0, 0.0);
+  std::vector<double> buffer(kBlock, 0.25);
   double* buffers[] = {buffer.data(), buffer.data()};
   EXPECT_EQ(ProcessDirect<double>(host.Processor(), -5, buffers, 2, buffers, 2, &changes), kResultOk);
   EXPECT_EQ(host.Instance().GetLatencySamples(), 0u);
-  EXPECT_EQ(buffer, std::vector<double>(BLOCK, 0.25));
+  EXPECT_EQ(buffer, std::vector<double>(kBlock, 0.25));
 }
 
 TEST(Robustness, ExtremeMaximumBlockSizesAndSampleRates)
@@ -339,10 +339,10 @@ TEST(Robustness, ExtremeMaximumBlockSizesAndSampleRates)
     ASSERT_EQ(host.Processor()->setupProcessing(setup), kResultOk);
     ASSERT_TRUE(host.Instance().Start());
     plug::host::ParameterChanges changes;
-    changes.AddChange(COMPRESSION, 0, 0.7);
-    changes.AddChange(HIGH_GAIN, 0, 1.0);
-    changes.AddChange(MID_FREQUENCY, 0, 1.0);
-    changes.AddChange(OVERSAMPLING, 0, 1.0);
+    changes.AddChange(kCompressionTag, 0, 0.7);
+    changes.AddChange(kHighGainTag, 0, 1.0);
+    changes.AddChange(kMidFrequencyTag, 0, 1.0);
+    changes.AddChange(kOversamplingTag, 0, 1.0);
     for (int block = 0; block < 4; ++block)
     {
       auto left = Signal<double>(1000, 0.9, 3000.0, 0.5, static_cast<unsigned>(block));

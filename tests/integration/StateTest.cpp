@@ -16,14 +16,14 @@ using plug::host::TestStream;
 
 namespace {
 
-const double DEFAULTS[NUM_PARAMS] = {0, 0, 0, 0, 0, 0.15, 0, 0, 1, 1, 0};
+const double kDefaults[kNumParams] = {0, 0, 0, 0, 0, 0.15, 0, 0, 1, 1, 0};
 
 /** A state unlike the defaults in every value, with the bypass flag set. */
 StateFields Changed()
 {
   StateFields fields;
-  const double values[NUM_PARAMS] = {6.0, -3.5, 12.0, 4.5, -2.0, 2.5, -7.5, 0.0, 0.0, 0.0, 1.0};
-  std::copy(values, values + NUM_PARAMS, fields.mValues);
+  const double values[kNumParams] = {6.0, -3.5, 12.0, 4.5, -2.0, 2.5, -7.5, 0.0, 0.0, 0.0, 1.0};
+  std::copy(values, values + kNumParams, fields.mValues);
   fields.mBypass = 1;
   return fields;
 }
@@ -58,17 +58,17 @@ TEST(State, DefaultStateIsTheDocumentedHundredAndFourBytes)
   IPtr<TestStream> stream = owned(new TestStream());
   ASSERT_TRUE(host.Instance().GetState(static_cast<IBStream*>(stream)));
   const std::vector<char>& data = stream->GetData();
-  ASSERT_EQ(data.size(), static_cast<size_t>(STATE_SIZE));
+  ASSERT_EQ(data.size(), static_cast<size_t>(kStateSize));
   const StateFields fields = ParseState(data);
   EXPECT_EQ(fields.mWidth, 0);
   EXPECT_EQ(fields.mHeight, 0);
   EXPECT_EQ(fields.mScale, 0.f);
-  for (int i = 0; i < NUM_PARAMS; ++i)
-    EXPECT_EQ(fields.mValues[i], DEFAULTS[i]) << "parameter " << i;
+  for (int i = 0; i < kNumParams; ++i)
+    EXPECT_EQ(fields.mValues[i], kDefaults[i]) << "parameter " << i;
   EXPECT_EQ(fields.mBypass, 0);
   // Byte for byte what the layout says.
   StateFields defaults;
-  std::copy(DEFAULTS, DEFAULTS + NUM_PARAMS, defaults.mValues);
+  std::copy(kDefaults, kDefaults + kNumParams, defaults.mValues);
   EXPECT_EQ(data, MakeState(defaults));
 }
 
@@ -77,12 +77,12 @@ TEST(State, ValuesSentWithBlocksAreStoredAndRoundTripByteForByte)
   KvorHost source;
   ASSERT_TRUE(source.Ok());
   ASSERT_TRUE(source.Start());
-  ASSERT_TRUE(source.Apply({{INPUT, 0, GainDb(6.0)}, {MID_FREQUENCY, 0, 1.0}, {OVERSAMPLING, 0, 1.0}, {BYPASS, 0, 1.0}}));
+  ASSERT_TRUE(source.Apply({{kInputTag, 0, GainDb(6.0)}, {kMidFrequencyTag, 0, 1.0}, {kOversamplingTag, 0, 1.0}, {kBypassTag, 0, 1.0}}));
   const std::vector<char> saved = source.State();
   const StateFields fields = ParseState(saved);
-  EXPECT_DOUBLE_EQ(fields.mValues[INPUT], 6.0);
-  EXPECT_DOUBLE_EQ(fields.mValues[MID_FREQUENCY], 7.0);
-  EXPECT_DOUBLE_EQ(fields.mValues[OVERSAMPLING], 1.0);
+  EXPECT_DOUBLE_EQ(fields.mValues[kInputTag], 6.0);
+  EXPECT_DOUBLE_EQ(fields.mValues[kMidFrequencyTag], 7.0);
+  EXPECT_DOUBLE_EQ(fields.mValues[kOversamplingTag], 1.0);
   EXPECT_EQ(fields.mBypass, 1);
 
   for (const std::vector<char>& data : {saved, MakeState(Changed())})
@@ -93,42 +93,46 @@ TEST(State, ValuesSentWithBlocksAreStoredAndRoundTripByteForByte)
     EXPECT_EQ(target.State().size(), data.size());
     // The restored values reach the host's parameter objects ...
     const StateFields restored = ParseState(data);
-    for (ParamID tag = 0; tag < static_cast<ParamID>(NUM_PARAMS); ++tag)
+    for (ParamID tag = 0; tag < static_cast<ParamID>(kNumParams); ++tag)
       EXPECT_DOUBLE_EQ(target.Controller()->normalizedParamToPlain(tag, target.Controller()->getParamNormalized(tag)),
                        restored.mValues[tag])
         << "parameter " << tag;
-    EXPECT_DOUBLE_EQ(target.Controller()->getParamNormalized(BYPASS), restored.mBypass ? 1.0 : 0.0);
+    EXPECT_DOUBLE_EQ(target.Controller()->getParamNormalized(kBypassTag), restored.mBypass ? 1.0 : 0.0);
     // ... and written again they are the same bytes, once the processing bypass follows the flag.
     ASSERT_TRUE(target.Start());
-    ASSERT_TRUE(target.Apply({{BYPASS, 0, static_cast<double>(restored.mBypass)}}));
+    ASSERT_TRUE(target.Apply({{kBypassTag, 0, static_cast<double>(restored.mBypass)}}));
     EXPECT_EQ(target.State(), data);
   }
 }
 
-TEST(State, RestoredBypassFlagReachesTheHostParameterButNotTheProcessing)
+TEST(State, RestoredBypassFlagReachesTheProcessingAndSurvivesTheNextSave)
 {
   KvorHost host;
   ASSERT_TRUE(host.Ok());
-  ASSERT_TRUE(host.Start());
+  ASSERT_TRUE(host.Start(true, 4 * kBlock));
   StateFields fields;
-  std::copy(DEFAULTS, DEFAULTS + NUM_PARAMS, fields.mValues);
-  fields.mValues[OUTPUT] = -24.0;
+  std::copy(kDefaults, kDefaults + kNumParams, fields.mValues);
+  fields.mValues[kOutputTag] = -24.0;
   fields.mBypass = 1;
   ASSERT_TRUE(SetState(host, MakeState(fields)));
-  EXPECT_DOUBLE_EQ(host.Controller()->getParamNormalized(BYPASS), 1.0);
-  EXPECT_EQ(ParseState(host.State()).mBypass, 0);
+  EXPECT_DOUBLE_EQ(host.Controller()->getParamNormalized(kBypassTag), 1.0);
+  EXPECT_EQ(ParseState(host.State()).mBypass, 1);
 
-  // Still processing (the restored -24 dB applies) ...
-  ASSERT_TRUE(host.Apply({}));
-  const auto in = Signal<double>(BLOCK, 0.5, 1000.0);
+  // Bypassed at once, without a bypass change from the host: the output is the input delayed by the latency.
+  const auto in = Signal<double>(4 * kBlock, 0.5, 1000.0);
   std::vector<double> outL, outR;
   ASSERT_TRUE(host.Process(in, in, outL, outR));
-  EXPECT_LT(Rms(outL), 0.1 * Rms(in));
-  // ... until the host sends the bypass with a block.
-  ASSERT_TRUE(host.Process(in, in, outL, outR, {{BYPASS, 0, 1.0}}));
-  for (int i = 16; i < BLOCK; ++i)
-    ASSERT_EQ(outL[static_cast<size_t>(i)], in[static_cast<size_t>(i - 16)]);
+  for (size_t i = 0; i < in.size(); ++i)
+    ASSERT_EQ(outL[i], i < 16 ? 0.0 : in[i - 16]) << "sample " << i;
   EXPECT_EQ(ParseState(host.State()).mBypass, 1);
+
+  // A state with the flag 0 processes again (the restored -24 dB applies).
+  fields.mBypass = 0;
+  ASSERT_TRUE(SetState(host, MakeState(fields)));
+  EXPECT_DOUBLE_EQ(host.Controller()->getParamNormalized(kBypassTag), 0.0);
+  ASSERT_TRUE(host.Process(in, in, outL, outR));
+  EXPECT_LT(Rms(outL, kBlock), 0.1 * Rms(in));
+  EXPECT_EQ(ParseState(host.State()).mBypass, 0);
 }
 
 TEST(State, TruncatedEmptyAndNonNumberStatesAreRefusedWithNothingChanged)
@@ -136,7 +140,7 @@ TEST(State, TruncatedEmptyAndNonNumberStatesAreRefusedWithNothingChanged)
   KvorHost host;
   ASSERT_TRUE(host.Ok());
   ASSERT_TRUE(host.Start());
-  ASSERT_TRUE(host.Apply({{LOW_GAIN, 0, 0.9}, {COMP_ON, 0, 0.0}}));
+  ASSERT_TRUE(host.Apply({{kLowGainTag, 0, 0.9}, {kCompOnTag, 0, 0.0}}));
   const Snapshot before(host);
   const std::vector<char> full = MakeState(Changed());
 
@@ -149,7 +153,7 @@ TEST(State, TruncatedEmptyAndNonNumberStatesAreRefusedWithNothingChanged)
 
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const double inf = std::numeric_limits<double>::infinity();
-  for (int param = 0; param < NUM_PARAMS; ++param)
+  for (int param = 0; param < kNumParams; ++param)
   {
     for (double bad : {nan, inf, -inf})
     {
@@ -161,15 +165,15 @@ TEST(State, TruncatedEmptyAndNonNumberStatesAreRefusedWithNothingChanged)
     }
   }
   // All bytes set: every value is a NaN.
-  EXPECT_FALSE(SetState(host, std::vector<char>(STATE_SIZE, static_cast<char>(0xFF))));
+  EXPECT_FALSE(SetState(host, std::vector<char>(kStateSize, static_cast<char>(0xFF))));
   EXPECT_TRUE(Snapshot(host) == before);
 
   // And the sound is still the one from before the refused states.
   KvorHost reference;
   ASSERT_TRUE(reference.Ok());
   ASSERT_TRUE(reference.Start());
-  ASSERT_TRUE(reference.Apply({{LOW_GAIN, 0, 0.9}, {COMP_ON, 0, 0.0}}));
-  const auto in = Signal<double>(BLOCK, 0.5, 80.0, 0.1);
+  ASSERT_TRUE(reference.Apply({{kLowGainTag, 0, 0.9}, {kCompOnTag, 0, 0.0}}));
+  const auto in = Signal<double>(kBlock, 0.5, 80.0, 0.1);
   std::vector<double> outL, outR, refL, refR;
   ASSERT_TRUE(host.Process(in, in, outL, outR));
   ASSERT_TRUE(reference.Process(in, in, refL, refR));
@@ -187,7 +191,7 @@ TEST(State, StreamsThatMisbehave)
     TestStream::Faults faults;
     faults.mMaxReadChunk = 7;
     EXPECT_TRUE(SetState(host, full, faults));
-    EXPECT_DOUBLE_EQ(host.Controller()->getParamNormalized(OVERSAMPLING), 1.0);
+    EXPECT_DOUBLE_EQ(host.Controller()->getParamNormalized(kOversamplingTag), 1.0);
   }
   // Every read answers an error: refused for an ordinary host ...
   {
@@ -206,8 +210,8 @@ TEST(State, StreamsThatMisbehave)
     TestStream::Faults faults;
     faults.mErrorOnEveryRead = true;
     EXPECT_TRUE(SetState(host, full, faults));
-    EXPECT_DOUBLE_EQ(host.Controller()->getParamNormalized(OVERSAMPLING), 1.0);
-    EXPECT_DOUBLE_EQ(host.Controller()->getParamNormalized(BYPASS), 1.0);
+    EXPECT_DOUBLE_EQ(host.Controller()->getParamNormalized(kOversamplingTag), 1.0);
+    EXPECT_DOUBLE_EQ(host.Controller()->getParamNormalized(kBypassTag), 1.0);
   }
   // A read error inside the state: only the bytes before it count, which is not a whole state.
   {
@@ -227,7 +231,7 @@ TEST(State, StreamsThatMisbehave)
     withTrailer.insert(withTrailer.end(), {'H', 'O', 'S', 'T'});
     IPtr<TestStream> stream = owned(new TestStream(withTrailer));
     EXPECT_TRUE(host.Instance().SetState(static_cast<IBStream*>(stream)));
-    EXPECT_EQ(stream->GetPosition(), STATE_SIZE);
+    EXPECT_EQ(stream->GetPosition(), kStateSize);
   }
   // Writing: a stream that refuses writes, or cannot take the whole state, makes getState answer false.
   for (int limit : {-1, 0, 50, 100})

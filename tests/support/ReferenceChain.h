@@ -12,6 +12,8 @@
 namespace plug {
 namespace test {
 
+using namespace kvor; // the effect classes it mirrors
+
 /**
  * The yardstick for SignalChain: every step is done the slow, obvious way (filters with their own history
  * shifts and zero taps, the compressor's full process and its setters after every sample, the meter's

@@ -12,14 +12,14 @@ using namespace plug;
 namespace {
 
 #if defined(__SANITIZE_THREAD__)
-constexpr bool IN_TSAN = true;
+constexpr bool kInTsan = true;
 #else
-constexpr bool IN_TSAN = false;
+constexpr bool kInTsan = false;
 #endif
 
 // ThreadSanitizer slows every atomic access down a lot; fewer items still wrap the small queue many times.
-constexpr int64_t INT_ITEMS = IN_TSAN ? 600000 : 3000000;
-constexpr int64_t SYSEX_ITEMS = IN_TSAN ? 60000 : 300000;
+constexpr int64_t kIntItems = kInTsan ? 600000 : 3000000;
+constexpr int64_t kSysexItems = kInTsan ? 60000 : 300000;
 
 uint8_t PayloadByte(int64_t seq, int i)
 {
@@ -68,14 +68,14 @@ TEST(QueueStress, SequencedIntegersArriveInOrderWithoutLoss)
 {
   PlugQueue<int64_t> q(7);
   RunPair(
-    q, INT_ITEMS, [](int64_t seq) { return seq; }, [](int64_t got, int64_t expect) { return got == expect; });
+    q, kIntItems, [](int64_t seq) { return seq; }, [](int64_t got, int64_t expect) { return got == expect; });
 }
 
 TEST(QueueStress, ParamTuplesKeepIndexAndValueTogether)
 {
   PlugQueue<ParamTuple> q(32);
   RunPair(
-    q, INT_ITEMS,
+    q, kIntItems,
     [](int64_t seq) { return ParamTuple(static_cast<int32_t>(seq), static_cast<double>(seq) * 0.5); },
     [](const ParamTuple& got, int64_t expect) {
       return got.idx == static_cast<int32_t>(expect) && got.value == static_cast<double>(expect) * 0.5;
@@ -86,7 +86,7 @@ TEST(QueueStress, SysExPayloadsArriveWhole)
 {
   PlugQueue<SysExData> q(4);
   RunPair(
-    q, SYSEX_ITEMS,
+    q, kSysexItems,
     [](int64_t seq) {
       uint8_t bytes[SysExData::kMaxSize];
       for (int i = 0; i < SysExData::kMaxSize; ++i)

@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "Plug/PlugRunLoop.h"
+#include "Plug/VST3/PlugVST3_RunLoop.h"
 #include "Plug/PlugTimer.h"
 #include "support/TestHandlers.h"
 
@@ -74,8 +74,9 @@ private:
 
 TEST(RunLoopBrokerThreadTest, ConcurrentRunLoopsAndTimersLeaveNothingBehind)
 {
-  constexpr int ROUNDS = 2000;
+  constexpr int kRounds = 2000;
   RunLoopBroker& broker = RunLoopBroker::Get();
+  SetTimerScheduler(&broker); // the core's timers tick through the broker, as in a VST3 plug-in
   LockedRunLoop first, second;
   test::CountingTimerHandler handler;
 
@@ -83,7 +84,7 @@ TEST(RunLoopBrokerThreadTest, ConcurrentRunLoopsAndTimersLeaveNothingBehind)
   for (LockedRunLoop* loop : {&first, &second})
   {
     threads.emplace_back([&broker, loop] {
-      for (int i = 0; i < ROUNDS; i++)
+      for (int i = 0; i < kRounds; i++)
       {
         broker.AddRunLoop(loop);
         broker.RemoveRunLoop(loop);
@@ -91,14 +92,14 @@ TEST(RunLoopBrokerThreadTest, ConcurrentRunLoopsAndTimersLeaveNothingBehind)
     });
   }
   threads.emplace_back([&broker, &handler] {
-    for (int i = 0; i < ROUNDS; i++)
+    for (int i = 0; i < kRounds; i++)
     {
       broker.RegisterTimer(&handler, 20);
       broker.UnregisterTimer(&handler);
     }
   });
   threads.emplace_back([] {
-    for (int i = 0; i < ROUNDS; i++)
+    for (int i = 0; i < kRounds; i++)
       std::unique_ptr<Timer>(Timer::Create([](Timer&) {}, 20)).reset();
   });
   for (std::thread& thread : threads)

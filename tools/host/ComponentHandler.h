@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "base/source/fobject.h"
@@ -26,6 +27,7 @@ public:
     Steinberg::Vst::ParamID mTag = 0;      // edits
     Steinberg::Vst::ParamValue mValue = 0; // performEdit
     Steinberg::int32 mFlags = 0;           // restartComponent flags, setDirty state
+    std::thread::id mThread = std::this_thread::get_id(); // the thread the plug-in called from
   };
 
   std::vector<Call> GetCalls() const;

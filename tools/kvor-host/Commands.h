@@ -10,9 +10,9 @@ namespace host {
 using Args = std::vector<std::string>;
 
 /** Exit codes: 0 done, 1 the work failed (reason on stderr), 2 the command line was wrong. */
-constexpr int EXIT_OK = 0;
-constexpr int EXIT_FAILED = 1;
-constexpr int EXIT_USAGE = 2;
+constexpr int kExitOk = 0;
+constexpr int kExitFailed = 1;
+constexpr int kExitUsage = 2;
 
 int RunInfo(const Args& args);
 int RunRender(const Args& args);
@@ -21,7 +21,7 @@ int RunStateLoad(const Args& args);
 int RunDemoSignal(const Args& args);
 
 /** Prints "kvor-host: error: <text>" to stderr and answers code. */
-int Fail(const std::string& text, int code = EXIT_FAILED);
+int Fail(const std::string& text, int code = kExitFailed);
 bool ReadBinaryFile(const std::string& path, std::vector<char>& data, std::string& error);
 bool WriteBinaryFile(const std::string& path, const std::vector<char>& data, std::string& error);
 

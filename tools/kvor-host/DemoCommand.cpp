@@ -19,15 +19,15 @@ int RunDemoSignal(const Args& args)
     {
       seconds = std::atof(args[++i].c_str());
       if (!(seconds > 0.0 && seconds <= 600.0))
-        return Fail("--seconds must be more than 0 and at most 600", EXIT_USAGE);
+        return Fail("--seconds must be more than 0 and at most 600", kExitUsage);
     }
     else if (path.empty() && !(args[i].size() > 1 && args[i][0] == '-'))
       path = args[i];
     else
-      return Fail("demo-signal takes <out.wav> [--seconds S]", EXIT_USAGE);
+      return Fail("demo-signal takes <out.wav> [--seconds S]", kExitUsage);
   }
   if (path.empty())
-    return Fail("demo-signal takes <out.wav> [--seconds S]", EXIT_USAGE);
+    return Fail("demo-signal takes <out.wav> [--seconds S]", kExitUsage);
 
   const AudioData signal = MakeDemoSignal(seconds);
   std::string error;
@@ -37,7 +37,7 @@ int RunDemoSignal(const Args& args)
   std::printf("Demo signal: %ld samples, %d channels at %.0f Hz, peak %s, RMS %s, written to %s\n", signal.NumFrames(),
               signal.NumChannels(), signal.mSampleRate, FormatDecibels(levels.mPeak).c_str(), FormatDecibels(levels.mRms).c_str(),
               path.c_str());
-  return EXIT_OK;
+  return kExitOk;
 }
 
 } // namespace host

@@ -60,7 +60,7 @@ std::string ParamFlags(int32 flags)
 int RunInfo(const Args& args)
 {
   if (args.size() != 1)
-    return Fail("info takes one bundle path", EXIT_USAGE);
+    return Fail("info takes one bundle path", kExitUsage);
 
   HostSession session;
   std::string error;
@@ -112,7 +112,7 @@ int RunInfo(const Args& args)
   const uint32 tail = instance.GetTailSamples();
   std::printf("Latency: %u samples\nTail: %s\n", instance.GetLatencySamples(),
               tail == kInfiniteTail ? "infinite" : (std::to_string(tail) + " samples").c_str());
-  return EXIT_OK;
+  return kExitOk;
 }
 
 } // namespace host

@@ -63,7 +63,7 @@ int main(int argc, char** argv)
   if (argc < 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)
   {
     std::fputs(USAGE, argc < 2 ? stderr : stdout);
-    return argc < 2 ? EXIT_USAGE : EXIT_OK;
+    return argc < 2 ? kExitUsage : kExitOk;
   }
   const std::string command = argv[1];
   const Args args(argv + 2, argv + argc);
@@ -78,5 +78,5 @@ int main(int argc, char** argv)
   if (command == "demo-signal")
     return RunDemoSignal(args);
   std::fputs(USAGE, stderr);
-  return Fail("unknown command \"" + command + "\"", EXIT_USAGE);
+  return Fail("unknown command \"" + command + "\"", kExitUsage);
 }

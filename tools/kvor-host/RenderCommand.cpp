@@ -140,7 +140,7 @@ int RunRender(const Args& args)
   RenderArgs options;
   std::string error;
   if (!ParseRenderArgs(args, options, error))
-    return Fail(error, EXIT_USAGE);
+    return Fail(error, kExitUsage);
 
   AudioData input;
   if (!ReadAudioFile(options.mInput, input, error))
@@ -210,7 +210,7 @@ int RunRender(const Args& args)
       return Fail(error);
     std::printf("State: %zu bytes written to %s\n", state.size(), options.mStateOut.c_str());
   }
-  return EXIT_OK;
+  return kExitOk;
 }
 
 } // namespace host

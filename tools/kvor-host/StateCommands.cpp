@@ -22,19 +22,19 @@ int RunStateSave(const Args& args)
     {
       ScheduledChange change;
       if (i + 1 >= args.size())
-        return Fail("--set needs a value", EXIT_USAGE);
+        return Fail("--set needs a value", kExitUsage);
       if (!ParseChangeSpec(args[++i], change, error))
-        return Fail(error, EXIT_USAGE);
+        return Fail(error, kExitUsage);
       // The state is taken after one block of one sample, so every change goes to its start.
       changes.push_back(ParamChange{change.mTag, 0, change.mValue});
     }
     else if (args[i].size() > 1 && args[i][0] == '-')
-      return Fail("unknown option " + args[i], EXIT_USAGE);
+      return Fail("unknown option " + args[i], kExitUsage);
     else
       positional.push_back(args[i]);
   }
   if (positional.size() != 2)
-    return Fail("state-save takes <bundle> <out.state>", EXIT_USAGE);
+    return Fail("state-save takes <bundle> <out.state>", kExitUsage);
 
   HostSession session;
   if (!session.Open(positional[0], error))
@@ -59,13 +59,13 @@ int RunStateSave(const Args& args)
   if (!WriteBinaryFile(positional[1], state, error))
     return Fail(error);
   std::printf("State: %zu bytes written to %s\n", state.size(), positional[1].c_str());
-  return EXIT_OK;
+  return kExitOk;
 }
 
 int RunStateLoad(const Args& args)
 {
   if (args.size() != 2)
-    return Fail("state-load takes <bundle> <in.state>", EXIT_USAGE);
+    return Fail("state-load takes <bundle> <in.state>", kExitUsage);
   std::string error;
   std::vector<char> state;
   if (!ReadBinaryFile(args[1], state, error))
@@ -84,7 +84,7 @@ int RunStateLoad(const Args& args)
     std::printf("  tag %u '%s' = %.6f ('%s'%s%s)\n", param.mTag, param.mTitle.c_str(), value,
                 instance.GetParamText(param.mTag, value).c_str(), param.mUnits.empty() ? "" : " ", param.mUnits.c_str());
   }
-  return EXIT_OK;
+  return kExitOk;
 }
 
 } // namespace host

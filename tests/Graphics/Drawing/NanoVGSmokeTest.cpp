@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr const char* kRobotoPath = "/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/Roboto-Regular.ttf";
+constexpr const char* kRobotoPath = KVOR_EDITOR_FONT;
 constexpr int kWidth = 128;
 constexpr int kHeight = 64;
 

@@ -1,6 +1,6 @@
 // Tests of hostile and broken SVG text: failures are null, damage gives a partial document, limits hold.
 #include "SvgTestSupport.h"
-#include "support/SvgDocumentCheck.h"
+#include "fuzz/SvgDocumentCheck.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Replays the SVG fuzzer's seed corpus through the parser once, checking every document it gives.
 #include "Graphics/SVG/SVGDocument.h"
-#include "support/SvgDocumentCheck.h"
+#include "fuzz/SvgDocumentCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 TEST(SvgSeedCorpus, EverySeedParsesSoundly)
 {
   namespace fs = std::filesystem;
-  const fs::path folder = KVOR_SVG_SEEDS;
+  const fs::path folder = KVOR_SVG_SEEDS_DIR;
   ASSERT_TRUE(fs::is_directory(folder)) << "seed folder missing: " << folder;
   int seeds = 0, documents = 0;
   for (const fs::directory_entry& entry : fs::directory_iterator(folder))
