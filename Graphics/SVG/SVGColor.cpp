@@ -12,15 +12,6 @@ namespace graphics {
 
 namespace {
 
-std::string_view Trim(std::string_view text)
-{
-  while (!text.empty() && IsSvgSpace(text.front()))
-    text.remove_prefix(1);
-  while (!text.empty() && IsSvgSpace(text.back()))
-    text.remove_suffix(1);
-  return text;
-}
-
 int HexDigit(char c)
 {
   if (c >= '0' && c <= '9')
@@ -125,7 +116,7 @@ bool StartsWithFunction(std::string_view text, std::string_view lowerName, std::
     if (lower != lowerName[i])
       return false;
   }
-  std::string_view rest = Trim(text.substr(lowerName.size()));
+  std::string_view rest = TrimSvgSpace(text.substr(lowerName.size()));
   if (rest.size() < 2 || rest.front() != '(')
     return false;
   args = rest.substr(1, rest.size() - 2);
@@ -136,7 +127,7 @@ bool StartsWithFunction(std::string_view text, std::string_view lowerName, std::
 
 bool ParseSvgColor(std::string_view text, SVGColor& color)
 {
-  text = Trim(text);
+  text = TrimSvgSpace(text);
   if (text.empty())
     return false;
   if (text.front() == '#')

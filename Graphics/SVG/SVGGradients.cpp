@@ -21,19 +21,20 @@ void Inherit(std::optional<T>& field, const std::optional<T>& from)
     field = from;
 }
 
+/** The geometry attributes, by name. */
+struct Geometry
+{
+  std::string_view name;
+  std::optional<SVGLength> SVGGradientAttributes::*field;
+};
+using A = SVGGradientAttributes;
+constexpr Geometry kGeometry[] = {{"x1", &A::x1}, {"y1", &A::y1}, {"x2", &A::x2}, {"y2", &A::y2}, {"cx", &A::cx},
+                                  {"cy", &A::cy}, {"r", &A::r},   {"fx", &A::fx}, {"fy", &A::fy}};
+
 } // namespace
 
 void SVGGradientAttributes::ReadAttribute(std::string_view name, std::string_view value)
 {
-  struct Geometry
-  {
-    std::string_view name;
-    std::optional<SVGLength> SVGGradientAttributes::*field;
-  };
-  using A = SVGGradientAttributes;
-  static const Geometry kGeometry[] = {{"x1", &A::x1}, {"y1", &A::y1}, {"x2", &A::x2}, {"y2", &A::y2},
-                                       {"cx", &A::cx}, {"cy", &A::cy}, {"r", &A::r},   {"fx", &A::fx},
-                                       {"fy", &A::fy}};
   for (const Geometry& g : kGeometry)
   {
     if (name == g.name)
@@ -103,15 +104,8 @@ SVGGradientAttributes SVGGradientTable::Resolve(const SVGGradientDef& def,
     // Geometry only carries over between gradients of the same kind.
     if (f.radial == d.radial)
     {
-      Inherit(d.x1, f.x1);
-      Inherit(d.y1, f.y1);
-      Inherit(d.x2, f.x2);
-      Inherit(d.y2, f.y2);
-      Inherit(d.cx, f.cx);
-      Inherit(d.cy, f.cy);
-      Inherit(d.r, f.r);
-      Inherit(d.fx, f.fx);
-      Inherit(d.fy, f.fy);
+      for (const Geometry& g : kGeometry)
+        Inherit(d.*g.field, f.*g.field);
     }
     Inherit(d.userSpace, f.userSpace);
     Inherit(d.transform, f.transform);

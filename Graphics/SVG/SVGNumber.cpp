@@ -10,6 +10,15 @@
 namespace plug {
 namespace graphics {
 
+std::string_view TrimSvgSpace(std::string_view text)
+{
+  while (!text.empty() && IsSvgSpace(text.front()))
+    text.remove_prefix(1);
+  while (!text.empty() && IsSvgSpace(text.back()))
+    text.remove_suffix(1);
+  return text;
+}
+
 void SVGScanner::SkipSpace()
 {
   while (!AtEnd() && IsSvgSpace(mText[mPos]))
@@ -152,6 +161,7 @@ bool ParseSvgLength(std::string_view text, SVGLength& length)
   double v = 0.0;
   if (!scan.Number(v))
     return false;
+  // The unit follows the number directly ("5 px" is no length); white space may only trail.
   std::string_view rest = scan.Rest();
   while (!rest.empty() && IsSvgSpace(rest.back()))
     rest.remove_suffix(1);

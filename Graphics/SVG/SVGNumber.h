@@ -11,6 +11,9 @@ namespace graphics {
 constexpr bool IsSvgSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f'; }
 constexpr bool IsSvgDigit(char c) { return c >= '0' && c <= '9'; }
 
+/** text without the SVG white space at either end. */
+std::string_view TrimSvgSpace(std::string_view text);
+
 /** A cursor over attribute text that reads numbers, flags and separators. */
 class SVGScanner
 {

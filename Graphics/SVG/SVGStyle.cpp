@@ -11,15 +11,6 @@ namespace graphics {
 
 namespace {
 
-std::string_view Trim(std::string_view text)
-{
-  while (!text.empty() && IsSvgSpace(text.front()))
-    text.remove_prefix(1);
-  while (!text.empty() && IsSvgSpace(text.back()))
-    text.remove_suffix(1);
-  return text;
-}
-
 /** An opacity: a number or a percentage, clamped to 0..1. */
 bool ParseOpacity(std::string_view text, double& out)
 {
@@ -51,7 +42,7 @@ bool ParseNonNegativeLength(std::string_view text, const SVGUnitContext& units, 
  * list is solid. Lists longer than the document's eight entries keep their first eight. */
 bool ParseDashArray(std::string_view text, const SVGUnitContext& units, SVGStyle& style)
 {
-  text = Trim(text);
+  text = TrimSvgSpace(text);
   if (text == "none")
   {
     style.dashCount = 0;
@@ -105,7 +96,7 @@ bool ParseDashArray(std::string_view text, const SVGUnitContext& units, SVGStyle
 template <typename T, std::size_t N>
 bool ParseKeyword(std::string_view text, const std::pair<std::string_view, T> (&table)[N], T& out)
 {
-  text = Trim(text);
+  text = TrimSvgSpace(text);
   for (const auto& [name, value] : table)
   {
     if (name == text)
@@ -119,7 +110,7 @@ bool ParseKeyword(std::string_view text, const std::pair<std::string_view, T> (&
 
 bool ParseColorOrCurrent(std::string_view text, SVGColor& color, bool& current)
 {
-  if (Trim(text) == "currentColor")
+  if (TrimSvgSpace(text) == "currentColor")
   {
     current = true;
     return true;
@@ -134,7 +125,7 @@ bool ParseColorOrCurrent(std::string_view text, SVGColor& color, bool& current)
 
 bool ParseSvgPaint(std::string_view text, SVGPaintSpec& paint)
 {
-  text = Trim(text);
+  text = TrimSvgSpace(text);
   SVGPaintSpec p;
   if (text == "none")
     p.kind = SVGPaintSpec::EKind::None;
@@ -145,14 +136,14 @@ bool ParseSvgPaint(std::string_view text, SVGPaintSpec& paint)
     const std::size_t close = text.find(')');
     if (close == std::string_view::npos)
       return false;
-    std::string_view ref = Trim(text.substr(4, close - 4));
+    std::string_view ref = TrimSvgSpace(text.substr(4, close - 4));
     if (ref.size() >= 2 && (ref.front() == '"' || ref.front() == '\'') && ref.back() == ref.front())
       ref = ref.substr(1, ref.size() - 2);
     if (ref.size() < 2 || ref.front() != '#')
       return false; // only references into this document
     p.kind = SVGPaintSpec::EKind::Url;
     p.url = std::string(ref.substr(1));
-    const std::string_view fallback = Trim(text.substr(close + 1));
+    const std::string_view fallback = TrimSvgSpace(text.substr(close + 1));
     if (!fallback.empty())
     {
       SVGPaintSpec f;
@@ -185,10 +176,10 @@ SVGStyle SVGStyle::BeginChild() const
 
 bool ApplySvgProperty(SVGStyle& s, std::string_view name, std::string_view value, const SVGUnitContext& units)
 {
-  value = Trim(value);
+  value = TrimSvgSpace(value);
   constexpr std::string_view kImportant = "!important";
   if (value.size() >= kImportant.size() && value.substr(value.size() - kImportant.size()) == kImportant)
-    value = Trim(value.substr(0, value.size() - kImportant.size()));
+    value = TrimSvgSpace(value.substr(0, value.size() - kImportant.size()));
   if (value.empty() || value == "inherit")
     return false;
 
@@ -277,7 +268,7 @@ void ApplySvgStyleAttribute(SVGStyle& style, std::string_view css, const SVGUnit
     const std::size_t colon = declaration.find(':');
     if (colon == std::string_view::npos)
       continue;
-    ApplySvgProperty(style, Trim(declaration.substr(0, colon)), declaration.substr(colon + 1), units);
+    ApplySvgProperty(style, TrimSvgSpace(declaration.substr(0, colon)), declaration.substr(colon + 1), units);
   }
 }
 

@@ -3,6 +3,7 @@
 
 #include "Graphics/SVG/SVGDocument.h"
 #include "Graphics/SVG/SVGNumber.h"
+#include "Plug/Common/Utf16.h"
 
 #include <cstdint>
 
@@ -12,30 +13,6 @@ namespace graphics {
 namespace {
 
 bool IsNameEnd(char c) { return IsSvgSpace(c) || c == '/' || c == '>' || c == '=' || c == '<'; }
-
-void AppendUtf8(std::string& out, std::uint32_t cp)
-{
-  if (cp < 0x80)
-    out += static_cast<char>(cp);
-  else if (cp < 0x800)
-  {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-  else if (cp < 0x10000)
-  {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-  else
-  {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
 
 /** The code point of a character reference body ("#65", "#x41"); 0 when malformed or not a character. */
 std::uint32_t CharacterReference(std::string_view body)
@@ -109,7 +86,7 @@ std::string DecodeSvgXmlText(std::string_view text)
     {
       if (const std::uint32_t cp = CharacterReference(body))
       {
-        AppendUtf8(out, cp);
+        AppendUTF8(out, cp);
         replaced = true;
       }
     }
