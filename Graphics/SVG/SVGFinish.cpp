@@ -46,7 +46,7 @@ double Align(int align, double room, double used)
 
 } // namespace
 
-SVGMatrix SVGParser::RootTransform(float& width, float& height) const
+bool SVGParser::RootTransform(SVGMatrix& toImage, float& width, float& height) const
 {
   const Viewport& v = mViewport;
   double vbX = v.vbX, vbY = v.vbY, vbW = v.vbW, vbH = v.vbH;
@@ -74,8 +74,10 @@ SVGMatrix SVGParser::RootTransform(float& width, float& height) const
   const double unit = 1.0 / mUnitPixels;
   width = SvgToFloat(w * unit);
   height = SvgToFloat(h * unit);
-  return SVGMatrix::Scale(unit, unit) * SVGMatrix::Translate(tx, ty) * SVGMatrix::Scale(sx, sy) *
-         SVGMatrix::Translate(-vbX, -vbY);
+  toImage = SVGMatrix::Scale(unit, unit) * SVGMatrix::Translate(tx, ty) * SVGMatrix::Scale(sx, sy) *
+            SVGMatrix::Translate(-vbX, -vbY);
+  // Content spread over more than float's range has no size that could be drawn.
+  return std::isfinite(width) && std::isfinite(height);
 }
 
 NSVGgradientStop* SVGParser::StoreStops(std::vector<NSVGgradientStop>&& stops)

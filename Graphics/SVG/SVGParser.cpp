@@ -98,8 +98,8 @@ NSVGimage* SVGParser::Parse(std::string_view text)
     return nullptr;
 
   auto image = std::make_unique<NSVGimage>();
-  const SVGMatrix toImage = RootTransform(image->width, image->height);
-  if (!Finish(toImage, *image))
+  SVGMatrix toImage;
+  if (!RootTransform(toImage, image->width, image->height) || !Finish(toImage, *image))
     return nullptr;
   image->storage = mStorage.release();
   return image.release();

@@ -70,8 +70,9 @@ private:
   void AddShape(const Frame& frame, std::string_view name, const std::vector<SVGXmlAttribute>& attributes);
   void StoreShape(const Frame& frame, std::vector<SVGSubpath>& subpaths, const std::vector<SVGXmlAttribute>& attributes);
   SVGUnitContext Units(const SVGStyle& style) const;
-  /** The root user space to image coordinates, and the image size, from the viewport and content bounds. */
-  SVGMatrix RootTransform(float& width, float& height) const;
+  /** The root user space to image coordinates, and the image size, from the viewport and content bounds; false
+   * when the size is beyond float's range. */
+  bool RootTransform(SVGMatrix& toImage, float& width, float& height) const;
   /** Scales every shape into image coordinates, resolves gradient paints and links the shape list into image;
    * false when the gradient paints need more stops than the limit. */
   bool Finish(const SVGMatrix& toImage, NSVGimage& image);

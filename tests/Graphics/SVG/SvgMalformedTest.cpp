@@ -103,6 +103,16 @@ TEST(SvgMalformed, GeometryBeyondFloatRangeIsLeftOut)
   EXPECT_EQ(svgcheck::CheckDocument(image.get()), "");
 }
 
+TEST(SvgMalformed, ContentSizeBeyondFloatRangeIsRefused)
+{
+  // Without a size or view box the content's extent is the size; here it spans more than a float can hold.
+  const std::string far = "<g transform='scale(1e9)'><g transform='scale(1e9)'><g transform='scale(1e9)'>"
+                          "<g transform='scale(1e9)'>";
+  EXPECT_FALSE(Parse("<svg>" + far + "<path d='M-300 0 L300 0'/></g></g></g></g></svg>"));
+  EXPECT_TRUE(Parse("<svg width='10' height='10'>" + far + "<path d='M-300 0 L300 0'/></g></g></g></g></svg>"))
+    << "with a size of its own the document stands";
+}
+
 TEST(SvgMalformed, NestingDepthIsLimited)
 {
   const std::string rect = "<rect width='1' height='1'/>";
