@@ -6,6 +6,7 @@
 #include "Graphics/SVG/SVGStyle.h"
 #include "Graphics/SVG/SVGXml.h"
 
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -83,7 +84,7 @@ private:
   double mUnitPixels; // pixels per unit of the result
   std::unique_ptr<SVGImageStorage> mStorage;
   std::vector<Frame> mStack;
-  std::vector<ShapeRecord> mShapes;
+  std::deque<ShapeRecord> mShapes; // a deque: records are large and never move
   SVGGradientTable mGradients;
   Viewport mViewport;
   std::size_t mPointCount = 0;
