@@ -7,11 +7,12 @@
 #include <cstddef>
 #include <string>
 
-namespace svgcheck {
+namespace plug {
+namespace fuzz {
 
 using namespace plug::graphics;
 
-inline bool Finite(const float* v, int n)
+inline bool AllFinite(const float* v, int n)
 {
   for (int i = 0; i < n; ++i)
   {
@@ -21,7 +22,7 @@ inline bool Finite(const float* v, int n)
   return true;
 }
 
-inline std::string CheckPaint(const NSVGpaint& paint)
+inline std::string CheckSvgPaint(const NSVGpaint& paint)
 {
   if (paint.type < NSVG_PAINT_NONE || paint.type > NSVG_PAINT_RADIAL_GRADIENT)
     return "paint type out of range";
@@ -30,7 +31,7 @@ inline std::string CheckPaint(const NSVGpaint& paint)
   const NSVGgradient* g = paint.gradient;
   if (!g || g->nstops < 2 || !g->stops)
     return "gradient without two stops";
-  if (!Finite(g->xform, 6) || !std::isfinite(g->fx) || !std::isfinite(g->fy))
+  if (!AllFinite(g->xform, 6) || !std::isfinite(g->fx) || !std::isfinite(g->fy))
     return "gradient transform not finite";
   if (g->spread < NSVG_SPREAD_PAD || g->spread > NSVG_SPREAD_REPEAT)
     return "spread out of range";
@@ -44,7 +45,7 @@ inline std::string CheckPaint(const NSVGpaint& paint)
 }
 
 /** Empty when image is sound, else what is wrong with it. */
-inline std::string CheckDocument(const NSVGimage* image)
+inline std::string CheckSvgDocument(const NSVGimage* image)
 {
   if (!image)
     return "";
@@ -59,18 +60,18 @@ inline std::string CheckDocument(const NSVGimage* image)
       return "opacity outside 0..1";
     if (!std::isfinite(s->strokeWidth) || s->strokeWidth < 0 || !std::isfinite(s->miterLimit))
       return "stroke width or miter limit not finite";
-    if (s->strokeDashCount < 0 || s->strokeDashCount > 8 || !Finite(s->strokeDashArray, 8) ||
+    if (s->strokeDashCount < 0 || s->strokeDashCount > 8 || !AllFinite(s->strokeDashArray, 8) ||
         !std::isfinite(s->strokeDashOffset))
       return "dashes out of range";
     if (s->strokeLineJoin < 0 || s->strokeLineJoin > 2 || s->strokeLineCap < 0 || s->strokeLineCap > 2)
       return "join or cap out of range";
     if ((s->flags & ~NSVG_FLAGS_VISIBLE) != 0)
       return "unknown flags";
-    if (!Finite(s->bounds, 4) || s->id[sizeof(s->id) - 1] != '\0')
+    if (!AllFinite(s->bounds, 4) || s->id[sizeof(s->id) - 1] != '\0')
       return "shape bounds not finite or id not terminated";
     for (const NSVGpaint* p : {&s->fill, &s->stroke})
     {
-      const std::string paint = CheckPaint(*p);
+      const std::string paint = CheckSvgPaint(*p);
       if (!paint.empty())
         return paint;
     }
@@ -83,7 +84,7 @@ inline std::string CheckDocument(const NSVGimage* image)
       points += static_cast<std::size_t>(p->npts);
       if (points > kSvgMaxPoints)
         return "more points than the limit";
-      if (!Finite(p->pts, p->npts * 2) || !Finite(p->bounds, 4))
+      if (!AllFinite(p->pts, p->npts * 2) || !AllFinite(p->bounds, 4))
         return "path points not finite";
       const float slack = 1e-3f * (1.0f + std::fabs(p->bounds[0]) + std::fabs(p->bounds[1]) +
                                    std::fabs(p->bounds[2]) + std::fabs(p->bounds[3]));
@@ -102,4 +103,5 @@ inline std::string CheckDocument(const NSVGimage* image)
   return "";
 }
 
-} // namespace svgcheck
+} // namespace fuzz
+} // namespace plug

@@ -10,7 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace kvortest {
+namespace plug {
+namespace test {
 
 namespace {
 
@@ -149,4 +150,5 @@ void HeadlessGLTest::SetUp()
   ASSERT_TRUE(sContext->MakeCurrent()) << "the headless OpenGL context cannot be made current";
 }
 
-} // namespace kvortest
+} // namespace test
+} // namespace plug

@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-namespace kvortest {
+namespace plug {
+namespace test {
 
 /**
  * An OpenGL 3.3 core context on the process's surfaceless EGL display (made on first use and kept until the
@@ -57,4 +58,5 @@ private:
   static std::unique_ptr<HeadlessGLContext> sContext;
 };
 
-} // namespace kvortest
+} // namespace test
+} // namespace plug

@@ -24,7 +24,7 @@ struct Pixel
   int r, g, b, a;
 };
 
-class NanoVGSmoke : public kvortest::HeadlessGLTest
+class NanoVGSmoke : public plug::test::HeadlessGLTest
 {
 protected:
   void TearDown() override
@@ -77,7 +77,7 @@ TEST_F(NanoVGSmoke, DrawsRectGradientAndTextIntoAFramebuffer)
   nvgFillColor(mContext, nvgRGBA(255, 255, 255, 255));
   nvgText(mContext, 6, 34, "KVOR", nullptr);
   nvgEndFrame(mContext);
-  mPixels = kvortest::ReadPixelsTopDown(kWidth, kHeight);
+  mPixels = plug::test::ReadPixelsTopDown(kWidth, kHeight);
   nvgluBindFramebuffer(nullptr);
   ASSERT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 using namespace plug::graphics;
-using namespace svgtest;
+using namespace plug::test;
 
 namespace {
 

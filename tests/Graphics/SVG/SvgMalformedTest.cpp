@@ -7,7 +7,7 @@
 #include <string>
 
 using namespace plug::graphics;
-using namespace svgtest;
+using namespace plug::test;
 
 namespace {
 
@@ -78,7 +78,7 @@ TEST(SvgMalformed, BrokenTextGivesNullOrWhatWasComplete)
     }
     ASSERT_TRUE(image) << c.what;
     EXPECT_EQ(static_cast<int>(Shapes(image.get()).size()), c.shapes) << c.what;
-    EXPECT_EQ(svgcheck::CheckDocument(image.get()), "") << c.what;
+    EXPECT_EQ(plug::fuzz::CheckSvgDocument(image.get()), "") << c.what;
   }
 }
 
@@ -100,7 +100,7 @@ TEST(SvgMalformed, GeometryBeyondFloatRangeIsLeftOut)
   const auto shapes = Shapes(image.get());
   ASSERT_EQ(shapes.size(), 1u);
   EXPECT_STREQ(shapes[0]->id, "kept");
-  EXPECT_EQ(svgcheck::CheckDocument(image.get()), "");
+  EXPECT_EQ(plug::fuzz::CheckSvgDocument(image.get()), "");
 }
 
 TEST(SvgMalformed, ContentSizeBeyondFloatRangeIsRefused)

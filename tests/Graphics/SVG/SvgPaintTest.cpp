@@ -8,7 +8,7 @@
 #include <string>
 
 using namespace plug::graphics;
-using namespace svgtest;
+using namespace plug::test;
 
 namespace {
 

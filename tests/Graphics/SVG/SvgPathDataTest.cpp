@@ -10,7 +10,7 @@
 #include <vector>
 
 using namespace plug::graphics;
-using namespace svgtest;
+using namespace plug::test;
 
 namespace {
 

@@ -22,7 +22,7 @@ TEST(SvgSeedCorpus, EverySeedParsesSoundly)
     std::vector<char> text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     text.push_back('\0');
     plug::graphics::NSVGimage* image = plug::graphics::nsvgParse(text.data(), "px", 96.0f);
-    EXPECT_EQ(svgcheck::CheckDocument(image), "") << entry.path();
+    EXPECT_EQ(plug::fuzz::CheckSvgDocument(image), "") << entry.path();
     documents += image ? 1 : 0;
     plug::graphics::nsvgDelete(image);
     ++seeds;

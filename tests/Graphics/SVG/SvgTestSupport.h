@@ -7,15 +7,16 @@
 #include <string>
 #include <vector>
 
-namespace svgtest {
+namespace plug {
+namespace test {
 
-using plug::graphics::NSVGimage;
-using plug::graphics::NSVGpath;
-using plug::graphics::NSVGshape;
+using graphics::NSVGimage;
+using graphics::NSVGpath;
+using graphics::NSVGshape;
 
 struct ImageDeleter
 {
-  void operator()(NSVGimage* image) const { plug::graphics::nsvgDelete(image); }
+  void operator()(NSVGimage* image) const { graphics::nsvgDelete(image); }
 };
 using Image = std::unique_ptr<NSVGimage, ImageDeleter>;
 
@@ -24,7 +25,7 @@ inline Image Parse(const std::string& text, const char* units = "px", float dpi 
 {
   std::vector<char> buffer(text.begin(), text.end());
   buffer.push_back('\0');
-  return Image(plug::graphics::nsvgParse(buffer.data(), units, dpi));
+  return Image(graphics::nsvgParse(buffer.data(), units, dpi));
 }
 
 /** An svg root of 100 by 100 around body. */
@@ -61,4 +62,5 @@ inline std::vector<float> Anchors(const NSVGpath* path)
   return out;
 }
 
-} // namespace svgtest
+} // namespace test
+} // namespace plug

@@ -8,7 +8,7 @@
 #include <vector>
 
 using namespace plug::graphics;
-using namespace svgtest;
+using namespace plug::test;
 
 TEST(SvgTransform, ListsMapPoints)
 {

@@ -11,7 +11,7 @@
 #include <vector>
 
 using namespace plug::graphics;
-using namespace svgtest;
+using namespace plug::test;
 
 TEST(SvgUnits, RootSizeInEveryUnit)
 {
