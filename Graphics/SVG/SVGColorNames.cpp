@@ -176,8 +176,8 @@ bool LookupSvgColorName(std::string_view lowerCaseName, SVGColor& color)
     return true;
   }
   const auto* end = std::end(kNamedColors);
-  const auto* found = std::lower_bound(std::begin(kNamedColors), end, lowerCaseName,
-                                       [](const NamedColor& entry, std::string_view name) { return entry.name < name; });
+  const auto byName = [](const NamedColor& entry, std::string_view name) { return entry.name < name; };
+  const auto* found = std::lower_bound(std::begin(kNamedColors), end, lowerCaseName, byName);
   if (found == end || found->name != lowerCaseName)
     return false;
   color.r = static_cast<std::uint8_t>(found->rgb >> 16);

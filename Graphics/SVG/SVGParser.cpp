@@ -138,22 +138,16 @@ void SVGParser::StartElement(std::string_view name, const std::vector<SVGXmlAttr
   switch (kind)
   {
     case EElement::Svg:
+    {
       if (mStack.empty())
-        break;
+        break; // the root: its sizing is read above
       // A nested svg element places its content at x, y (its own viewport is not modelled).
-      if (const std::string* x = FindSvgAttribute(attributes, "x"))
-      {
-        SVGLength l;
-        if (ParseSvgLength(*x, l))
-          frame.style.ctm = frame.style.ctm * SVGMatrix::Translate(SvgLengthToPixels(l, Units(frame.style), ESvgAxis::X), 0);
-      }
-      if (const std::string* y = FindSvgAttribute(attributes, "y"))
-      {
-        SVGLength l;
-        if (ParseSvgLength(*y, l))
-          frame.style.ctm = frame.style.ctm * SVGMatrix::Translate(0, SvgLengthToPixels(l, Units(frame.style), ESvgAxis::Y));
-      }
+      const SVGUnitContext units = Units(frame.style);
+      const SVGLengthAttributes lengths(attributes, units);
+      frame.style.ctm =
+        frame.style.ctm * SVGMatrix::Translate(lengths.Get("x", ESvgAxis::X), lengths.Get("y", ESvgAxis::Y));
       break;
+    }
     case EElement::Shape:
       if (frame.renders)
         AddShape(frame, name, attributes);

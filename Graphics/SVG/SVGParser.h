@@ -69,7 +69,8 @@ private:
   void ApplyStyle(Frame& frame, const std::vector<SVGXmlAttribute>& attributes);
   void AddStop(Frame& parent, const Frame& stop, const std::vector<SVGXmlAttribute>& attributes);
   void AddShape(const Frame& frame, std::string_view name, const std::vector<SVGXmlAttribute>& attributes);
-  void StoreShape(const Frame& frame, std::vector<SVGSubpath>& subpaths, const std::vector<SVGXmlAttribute>& attributes);
+  void StoreShape(const Frame& frame, std::vector<SVGSubpath>& subpaths,
+                  const std::vector<SVGXmlAttribute>& attributes);
   SVGUnitContext Units(const SVGStyle& style) const;
   /** The root user space to image coordinates, and the image size, from the viewport and content bounds; false
    * when the size is beyond float's range. */

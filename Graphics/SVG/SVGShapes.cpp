@@ -14,39 +14,7 @@ namespace graphics {
 
 namespace {
 
-/** Reads the geometry attributes of one element as pixel lengths. */
-class Geometry
-{
-public:
-  Geometry(const std::vector<SVGXmlAttribute>& attributes, const SVGUnitContext& units)
-    : mAttributes(attributes), mUnits(units)
-  {
-  }
-
-  /** The attribute's length; false when it is missing or malformed. */
-  bool Get(const char* name, ESvgAxis axis, double& out) const
-  {
-    const std::string* text = FindSvgAttribute(mAttributes, name);
-    SVGLength length;
-    if (!text || !ParseSvgLength(*text, length))
-      return false;
-    out = SvgLengthToPixels(length, mUnits, axis);
-    return std::isfinite(out);
-  }
-
-  /** The attribute's length, or 0 when it is missing or malformed. */
-  double Get(const char* name, ESvgAxis axis) const
-  {
-    double v = 0.0;
-    return Get(name, axis, v) ? v : 0.0;
-  }
-
-private:
-  const std::vector<SVGXmlAttribute>& mAttributes;
-  const SVGUnitContext& mUnits;
-};
-
-void BuildRect(const Geometry& g, SVGOutline& out)
+void BuildRect(const SVGLengthAttributes& g, SVGOutline& out)
 {
   const double w = g.Get("width", ESvgAxis::X), h = g.Get("height", ESvgAxis::Y);
   if (!(w > 0.0) || !(h > 0.0))
@@ -63,7 +31,7 @@ void BuildRect(const Geometry& g, SVGOutline& out)
              std::min(ry, h * 0.5));
 }
 
-void BuildEllipse(const Geometry& g, bool circle, SVGOutline& out)
+void BuildEllipse(const SVGLengthAttributes& g, bool circle, SVGOutline& out)
 {
   double rx = 0.0, ry = 0.0;
   if (circle)
@@ -114,7 +82,7 @@ void BuildPoly(const std::string* points, bool closed, SVGOutline& out)
 void SVGParser::AddShape(const Frame& frame, std::string_view name, const std::vector<SVGXmlAttribute>& attributes)
 {
   const SVGUnitContext units = Units(frame.style);
-  const Geometry g(attributes, units);
+  const SVGLengthAttributes g(attributes, units);
   SVGOutline outline(kSvgMaxPoints - mPointCount);
   if (name == "path")
   {

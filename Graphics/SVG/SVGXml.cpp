@@ -5,6 +5,7 @@
 #include "Graphics/SVG/SVGNumber.h"
 #include "Plug/Common/Utf16.h"
 
+#include <cmath>
 #include <cstdint>
 
 namespace plug {
@@ -109,6 +110,22 @@ const std::string* FindSvgAttribute(const std::vector<SVGXmlAttribute>& attribut
       return &it->value;
   }
   return nullptr;
+}
+
+bool SVGLengthAttributes::Get(const char* name, ESvgAxis axis, double& out) const
+{
+  const std::string* text = FindSvgAttribute(mAttributes, name);
+  SVGLength length;
+  if (!text || !ParseSvgLength(*text, length))
+    return false;
+  out = SvgLengthToPixels(length, mUnits, axis);
+  return std::isfinite(out);
+}
+
+double SVGLengthAttributes::Get(const char* name, ESvgAxis axis) const
+{
+  double v = 0.0;
+  return Get(name, axis, v) ? v : 0.0;
 }
 
 SVGXmlReader::EEvent SVGXmlReader::Stop()

@@ -1,6 +1,8 @@
 // A forgiving pull reader for the XML of SVG files: elements with their attributes, nothing else.
 #pragma once
 
+#include "Graphics/SVG/SVGNumber.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -59,6 +61,25 @@ private:
 
 /** The value of the attribute called name (the last one when written twice), or null. */
 const std::string* FindSvgAttribute(const std::vector<SVGXmlAttribute>& attributes, std::string_view name);
+
+/** Reads length attributes of one element (x, width, r ...) as pixels. */
+class SVGLengthAttributes
+{
+public:
+  SVGLengthAttributes(const std::vector<SVGXmlAttribute>& attributes, const SVGUnitContext& units)
+    : mAttributes(attributes), mUnits(units)
+  {
+  }
+
+  /** The attribute's length, percentages taken along axis; false when it is missing or malformed. */
+  bool Get(const char* name, ESvgAxis axis, double& out) const;
+  /** The attribute's length, or 0 when it is missing or malformed. */
+  double Get(const char* name, ESvgAxis axis) const;
+
+private:
+  const std::vector<SVGXmlAttribute>& mAttributes;
+  const SVGUnitContext& mUnits;
+};
 
 /** XML character and entity references (&amp; &lt; &gt; &quot; &apos; &#N; &#xN;) replaced; others kept. */
 std::string DecodeSvgXmlText(std::string_view text);

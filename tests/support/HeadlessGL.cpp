@@ -132,8 +132,8 @@ std::vector<std::uint8_t> ReadPixelsTopDown(int width, int height)
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
   std::vector<std::uint8_t> topDown(bottomUp.size());
-  for (int y = 0; y < height; ++y)
-    std::memcpy(&topDown[static_cast<std::size_t>(y) * row], &bottomUp[static_cast<std::size_t>(height - 1 - y) * row], row);
+  for (std::size_t y = 0, rows = static_cast<std::size_t>(height); y < rows; ++y)
+    std::memcpy(&topDown[y * row], &bottomUp[(rows - 1 - y) * row], row);
   return topDown;
 }
 

@@ -69,12 +69,13 @@ TEST_F(NanoVGSmoke, DrawsRectGradientAndTextIntoAFramebuffer)
   nvgFill(mContext);
   nvgBeginPath(mContext);
   nvgRect(mContext, 40, 4, 80, 24);
-  nvgFillPaint(mContext, nvgLinearGradient(mContext, 40, 0, 120, 0, nvgRGBA(0, 0, 0, 255), nvgRGBA(255, 255, 255, 255)));
+  const NVGcolor black = nvgRGBA(0, 0, 0, 255), white = nvgRGBA(255, 255, 255, 255);
+  nvgFillPaint(mContext, nvgLinearGradient(mContext, 40, 0, 120, 0, black, white));
   nvgFill(mContext);
   nvgFontFaceId(mContext, font);
   nvgFontSize(mContext, 24);
   nvgTextAlign(mContext, NVG_ALIGN_LEFT | NVG_ALIGN_TOP);
-  nvgFillColor(mContext, nvgRGBA(255, 255, 255, 255));
+  nvgFillColor(mContext, white);
   nvgText(mContext, 6, 34, "KVOR", nullptr);
   nvgEndFrame(mContext);
   mPixels = plug::test::ReadPixelsTopDown(kWidth, kHeight);

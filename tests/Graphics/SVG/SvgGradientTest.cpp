@@ -30,8 +30,13 @@ float Parameter(const NSVGpaint& paint, float x, float y)
 
 const char* kStops = "<stop offset='0' stop-color='red'/><stop offset='1' stop-color='blue'/>";
 
-std::string Linear(const std::string& attributes) { return "<linearGradient id='g' " + attributes + ">" + kStops + "</linearGradient>"; }
-std::string Radial(const std::string& attributes) { return "<radialGradient id='g' " + attributes + ">" + kStops + "</radialGradient>"; }
+/** Gradient g of the given kind with the attributes, from red to blue. */
+std::string Gradient(const std::string& element, const std::string& attributes)
+{
+  return "<" + element + " id='g' " + attributes + ">" + kStops + "</" + element + ">";
+}
+std::string Linear(const std::string& attributes) { return Gradient("linearGradient", attributes); }
+std::string Radial(const std::string& attributes) { return Gradient("radialGradient", attributes); }
 
 } // namespace
 
@@ -277,7 +282,8 @@ TEST(SvgGradient, HrefCyclesEndQuietly)
 {
   const Image image = Parse(Doc("<linearGradient id='a' xlink:href='#b'/><linearGradient id='b' xlink:href='#a'/>"
                                 "<linearGradient id='c' xlink:href='#c'/>"
-                                "<rect width='1' height='1' fill='url(#a)'/><rect width='1' height='1' fill='url(#c)'/>"));
+                                "<rect width='1' height='1' fill='url(#a)'/>"
+                                "<rect width='1' height='1' fill='url(#c)'/>"));
   ASSERT_TRUE(image);
   for (const NSVGshape* s : Shapes(image.get()))
     EXPECT_EQ(s->fill.type, NSVG_PAINT_NONE);
@@ -300,7 +306,8 @@ TEST(SvgGradient, EqualStopListsAreShared)
 {
   const Image image = Parse(Doc(Linear("") + "<rect width='10' height='10' fill='url(#g)'/>"
                                              "<rect x='20' width='10' height='10' fill='url(#g)'/>"
-                                             "<rect x='40' width='10' height='10' fill='url(#g)' fill-opacity='0.5'/>"));
+                                             "<rect x='40' width='10' height='10' fill='url(#g)'"
+                                             " fill-opacity='0.5'/>"));
   ASSERT_TRUE(image);
   const auto shapes = Shapes(image.get());
   ASSERT_EQ(shapes.size(), 3u);

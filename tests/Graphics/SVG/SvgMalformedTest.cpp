@@ -94,8 +94,9 @@ TEST(SvgMalformed, GeometryBeyondFloatRangeIsLeftOut)
   const std::string huge = "<g transform='scale(1e9)'><g transform='scale(1e9)'><g transform='scale(1e9)'>"
                            "<g transform='scale(1e9)'><g transform='scale(1e9)'>";
   const std::string close = "</g></g></g></g></g>";
-  const Image image = Parse(Doc(huge + "<rect width='1' height='1'/>" + close + "<rect id='kept' width='1' height='1'/>" +
-                                huge + "<line x2='1e-30' stroke='red' stroke-width='1'/>" + close));
+  const Image image = Parse(Doc(huge + "<rect width='1' height='1'/>" + close +
+                                "<rect id='kept' width='1' height='1'/>" + huge +
+                                "<line x2='1e-30' stroke='red' stroke-width='1'/>" + close));
   ASSERT_TRUE(image);
   const auto shapes = Shapes(image.get());
   ASSERT_EQ(shapes.size(), 1u);

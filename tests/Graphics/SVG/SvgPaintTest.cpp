@@ -206,7 +206,8 @@ TEST(SvgPaint, OpacityMultipliesDownTheTree)
 TEST(SvgPaint, VisibilityAndDisplay)
 {
   const Image image = Parse(Doc("<rect id='shown' width='1' height='1'/>"
-                                "<g display='none'><rect id='in-hidden-group' width='1' height='1' display='inline'/></g>"
+                                "<g display='none'>"
+                                "<rect id='in-hidden-group' width='1' height='1' display='inline'/></g>"
                                 "<g visibility='hidden'><rect id='hidden' width='1' height='1'/>"
                                 "<rect id='visible-again' width='1' height='1' visibility='visible'/></g>"
                                 "<rect id='styled-none' width='1' height='1' style='display:none'/>"));

@@ -105,7 +105,8 @@ TEST(SvgTransform, StrokeWidthFollowsTheAverageScale)
 
 TEST(SvgTransform, MalformedAttributeLeavesTheParentTransform)
 {
-  const Image image = Parse(Doc("<g transform='translate(10 10)'><rect width='5' height='5' transform='spin(3)'/></g>"));
+  const Image image =
+    Parse(Doc("<g transform='translate(10 10)'><rect width='5' height='5' transform='spin(3)'/></g>"));
   ASSERT_TRUE(image);
   EXPECT_FLOAT_EQ(Shapes(image.get())[0]->bounds[0], 10);
 }
