@@ -1,17 +1,21 @@
 // Resource handles of the engine: the backend bitmap, the bitmap handle controls keep, SVG documents, fonts, layers.
 #pragma once
 
+#include "Graphics/GraphicsConstants.h"
 #include "Graphics/GraphicsTypes.h"
 #include "Plug/Common/StrBuf.h"
+#include "Plug/Common/TypedBuf.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
-
-struct NSVGimage;
 
 namespace plug {
 namespace graphics {
 
 class IControl;
+struct NSVGimage;
+struct NSVGpaint;
 
 /** A bitmap of the drawing backend: its image handle, pixel size and the scales its pixels were made for. The
  * backend derives its own class; a cache or a layer owns each one. */
@@ -103,6 +107,30 @@ struct ILayer
 
 using ILayerPtr = std::unique_ptr<ILayer>;
 
+/** A layer's pixels as the backend reads them back: 4 bytes a pixel, rows in the backend's order. */
+using RawBitmapData = TypedBuf<uint8_t>;
+
+/** A soft shadow baked into a layer: its paint, blur, offset and opacity (units are user-interface units). */
+struct IShadow
+{
+  IPattern mPattern = IPattern(COLOR_BLACK);
+  float mBlurSize = 0.f;
+  float mXOffset = 0.f;
+  float mYOffset = 0.f;
+  /** The backend clamps it to 0..1. */
+  float mOpacity = 1.f;
+  /** False leaves only the shadow in the layer: the content that casts it is removed. */
+  bool mDrawForeground = true;
+
+  IShadow() = default;
+  IShadow(const IPattern& pattern, float blurSize, float xOffset, float yOffset, float opacity,
+          bool drawForeground = true)
+  : mPattern(pattern), mBlurSize(blurSize), mXOffset(xOffset), mYOffset(yOffset), mOpacity(opacity),
+    mDrawForeground(drawForeground)
+  {
+  }
+};
+
 /** A handle on one parsed SVG document (owned by the engine's SVG cache); null when nothing was loaded. */
 struct ISVG
 {
@@ -140,6 +168,44 @@ private:
   void (*mDelete)(NSVGimage*);
 };
 
+/** A font file's bytes (a copy of its own) with the face to use in it, and whether the platform found that face
+ * with the tables a font needs. The drawing backend registers the bytes with its context and keeps the record in
+ * its font-data cache, so the bytes outlive every context that draws with them. */
+class IFontData
+{
+public:
+  IFontData() = default;
+  /** Copies size bytes; no data or a size of 0 or less gives a record without bytes. */
+  IFontData(const void* data, int size, int faceIdx, bool valid)
+  : mFaceIdx(faceIdx), mValid(valid)
+  {
+    if (data && size > 0)
+    {
+      const auto* bytes = static_cast<const uint8_t*>(data);
+      mBytes.Resize(size);
+      std::copy(bytes, bytes + size, mBytes.Get());
+    }
+  }
+  /** Thread: main. Called when its cache or its reader lets it go. Default: frees the bytes. */
+  virtual ~IFontData() = default;
+  IFontData(const IFontData&) = delete;
+  IFontData& operator=(const IFontData&) = delete;
+
+  uint8_t* Get() { return mBytes.Get(); }
+  int GetSize() const { return mBytes.GetSize(); }
+  /** The face within a collection, 0 for a single font, -1 when the wanted face was not found. */
+  int GetFaceIdx() const { return mFaceIdx; }
+  /** The face was found with its "head", "name" and "hhea" tables. */
+  bool IsValid() const { return mValid; }
+
+private:
+  HeapBuf mBytes;
+  int mFaceIdx = -1;
+  bool mValid = false;
+};
+
+using IFontDataPtr = std::unique_ptr<IFontData>;
+
 /** A font as the platform made it, handed to the backend to register and back to the platform to keep. Platform
  * and backend agree on the derived class. */
 class PlatformFont
@@ -147,6 +213,9 @@ class PlatformFont
 public:
   /** Thread: main. Called when the font was handed on. Default: nothing (the platform frees its data). */
   virtual ~PlatformFont() = default;
+  /** Thread: main. Called when the backend registers the font; the caller owns the copy. Default: null (the font
+   * has no bytes to give). */
+  virtual IFontDataPtr GetFontData() const { return nullptr; }
 };
 
 using PlatformFontPtr = std::unique_ptr<PlatformFont>;

@@ -253,6 +253,7 @@ public:
   }
   void PathMoveTo(float x, float y) override { Record("PathMoveTo", {x, y}); }
   void PathLineTo(float x, float y) override { Record("PathLineTo", {x, y}); }
+  void PathSetWinding(bool clockwise) override { Record("PathSetWinding", {clockwise ? 1.0 : 0.0}); }
   void PathCubicBezierTo(float c1x, float c1y, float c2x, float c2y, float x2, float y2) override
   {
     Record("PathCubicBezierTo", {c1x, c1y, c2x, c2y, x2, y2});
@@ -350,6 +351,23 @@ public:
   {
     Record("LoadAPIFont", {}, fontID);
     return mFontsLoad;
+  }
+
+  /** What GetLayerBitmapData reads from any layer (empty: nothing can be read), and the last shadow mask. */
+  std::vector<uint8_t> mLayerPixels;
+  std::vector<uint8_t> mShadowMask;
+
+  void GetLayerBitmapData(const ILayerPtr&, RawBitmapData& data) override
+  {
+    data.Resize(static_cast<int>(mLayerPixels.size()));
+    std::copy(mLayerPixels.begin(), mLayerPixels.end(), data.Get());
+  }
+  /** Args: the mask's size, the shadow's offsets and opacity. */
+  void ApplyShadowMask(ILayerPtr&, RawBitmapData& mask, const IShadow& shadow) override
+  {
+    Record("ApplyShadowMask", {static_cast<double>(mask.GetSize()), shadow.mXOffset, shadow.mYOffset,
+                               shadow.mOpacity});
+    mShadowMask.assign(mask.Get(), mask.Get() + mask.GetSize());
   }
 
   void Record(const char* name, std::initializer_list<double> args, const char* text = "")
