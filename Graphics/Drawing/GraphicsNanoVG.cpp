@@ -1,0 +1,202 @@
+// GraphicsNanoVG: the backend's lifecycle, its frame cycle on the main framebuffer, and presenting a frame.
+#include "Graphics/Drawing/NanoVGInternal.h"
+
+#include "Graphics/Drawing/NanoVGGL.h"
+#include "Graphics/SVG/SVGDocument.h"
+
+namespace plug {
+namespace graphics {
+
+GraphicsNanoVG::GraphicsNanoVG(GraphicsEditorDelegate& dlg, int w, int h, int fps, float scale)
+: Graphics(dlg, w, h, fps, scale)
+{
+  // The engine draws SVG documents with the path primitives this backend gives it; the parser is the project's
+  // own. Set once per process, before the first editor can load a document.
+  static const bool sParserSet = [] {
+    Graphics::SetSVGParser({nsvgParse, nsvgDelete});
+    return true;
+  }();
+  (void)sParserSet;
+
+  StaticStorage<IFontData>::Accessor lock(FontDataCache());
+  FontDataCache().Retain();
+}
+
+GraphicsNanoVG::~GraphicsNanoVG()
+{
+  if (mVG)
+    ReportDrawingFailure("backend destroyed before its view: the NanoVG context is left behind");
+  // Lock order: the font-data cache's, then the framebuffer lock (taken by ClearFBOStack).
+  StaticStorage<IFontData>::Accessor lock(FontDataCache());
+  FontDataCache().Release();
+  ClearFBOStack();
+}
+
+// ---- View ----
+
+void GraphicsNanoVG::OnViewInitialized(void*)
+{
+  if (mVG)
+    return;
+  mVG = nvgCreateGL3(NVG_ANTIALIAS | NVG_STENCIL_STROKES);
+  if (!mVG)
+    ReportDrawingFailure("NanoVG's OpenGL 3 renderer cannot start (no GL 3.2 core context current?)");
+}
+
+void GraphicsNanoVG::OnViewDestroyed()
+{
+  // Controls may own layers, and cached bitmaps own images: all go while the context that made them is there.
+  RemoveAllControls();
+  if (!mVG)
+    return;
+  CloseTargetFrame();
+  {
+    StaticStorage<APIBitmap>::Accessor lock(mBitmapCache);
+    mBitmapCache.Clear();
+  }
+  ClearFBOStack();
+  if (mMainFBO)
+    nvgluDeleteFramebuffer(mMainFBO);
+  mMainFBO = nullptr;
+  mMainWidth = 0;
+  mMainHeight = 0;
+  nvgDeleteGL3(mVG);
+  mVG = nullptr;
+}
+
+void GraphicsNanoVG::DrawResize()
+{
+  DeleteFBO(mMainFBO);
+  mMainFBO = nullptr;
+  mMainWidth = 0;
+  mMainHeight = 0;
+  if (!mVG)
+    return; // made by the resize that follows the context's creation
+  const int width = static_cast<int>(static_cast<float>(WindowWidth()) * mScreenScale);
+  const int height = static_cast<int>(static_cast<float>(WindowHeight()) * mScreenScale);
+  mMainFBO = CreateFramebuffer(width, height, "main framebuffer");
+  if (mMainFBO)
+  {
+    mMainWidth = width;
+    mMainHeight = height;
+  }
+}
+
+// ---- Frames ----
+
+void GraphicsNanoVG::RenderFrame(IRECTList& dirtyRects, unsigned targetFramebuffer, int widthPx, int heightPx)
+{
+  if (!mVG)
+    return;
+  mPresentTarget = targetFramebuffer;
+  mPresentWidth = widthPx;
+  mPresentHeight = heightPx;
+  if (dirtyRects.Size() == 0)
+  {
+    // Nothing changed, but the target still shows the frame (a window's back buffer keeps nothing).
+    Present(targetFramebuffer, widthPx, heightPx);
+    return;
+  }
+  SetAllControlsClean();
+  Draw(dirtyRects); // BeginFrame ... EndFrame, which presents
+}
+
+void GraphicsNanoVG::BeginFrame()
+{
+  if (!mVG)
+    return;
+  mDrawing = true;
+  Graphics::BeginFrame();
+  CloseTargetFrame();
+  OpenTargetFrame();
+}
+
+void GraphicsNanoVG::EndFrame()
+{
+  if (!mVG)
+    return;
+  CloseTargetFrame();
+  Present(mPresentTarget, mPresentWidth, mPresentHeight);
+  mDrawing = false;
+  ClearFBOStack();
+}
+
+void GraphicsNanoVG::OpenTargetFrame()
+{
+  NVGLUframebuffer* framebuffer = nullptr;
+  int width = 0;
+  int height = 0;
+  float pixelRatio = mScreenScale;
+  if (const ILayer* layer = GetTopLayer())
+  {
+    if (const Bitmap* bitmap = LayerBitmapOf(layer))
+    {
+      framebuffer = bitmap->GetFramebuffer();
+      width = bitmap->GetWidth();
+      height = bitmap->GetHeight();
+      pixelRatio = bitmap->GetScale();
+    }
+  }
+  else if (mDrawing)
+  {
+    framebuffer = mMainFBO;
+    width = mMainWidth;
+    height = mMainHeight;
+  }
+  else
+  {
+    return; // outside a frame, drawing has no target
+  }
+
+  if (!framebuffer || !(pixelRatio > 0.f))
+  {
+    // The target could not be made: a frame is opened all the same, so the drawing calls have one, and dropped.
+    nvgBeginFrame(mVG, 1.f, 1.f, 1.f);
+    mTarget = ETarget::kDiscard;
+    return;
+  }
+  // The frame's points come from the framebuffer's own pixels, so a bitmap larger than its rectangle × scale is
+  // drawn at its scale, not stretched.
+  BindFramebuffer(framebuffer->fbo, width, height);
+  nvgBeginFrame(mVG, static_cast<float>(width) / pixelRatio, static_cast<float>(height) / pixelRatio, pixelRatio);
+  mTarget = ETarget::kFramebuffer;
+}
+
+void GraphicsNanoVG::CloseTargetFrame()
+{
+  if (mTarget == ETarget::kFramebuffer)
+    nvgEndFrame(mVG);
+  else if (mTarget == ETarget::kDiscard)
+    nvgCancelFrame(mVG);
+  mTarget = ETarget::kNone;
+}
+
+void GraphicsNanoVG::Present(unsigned targetFramebuffer, int widthPx, int heightPx)
+{
+  if (!mVG || widthPx <= 0 || heightPx <= 0)
+    return;
+  BindFramebuffer(targetFramebuffer, widthPx, heightPx);
+  ClearBoundFramebuffer();
+  if (!mMainFBO)
+    return;
+
+  // The whole main framebuffer, pixel for pixel, at the top-left corner of the target (moved by the platform's
+  // translation, zero unless it sets one).
+  const float ratio = mScreenScale;
+  const float w = static_cast<float>(mMainWidth) / ratio;
+  const float h = static_cast<float>(mMainHeight) / ratio;
+  nvgBeginFrame(mVG, static_cast<float>(widthPx) / ratio, static_cast<float>(heightPx) / ratio, ratio);
+  const NVGpaint paint = nvgImagePattern(mVG, 0.f, 0.f, w, h, 0.f, mMainFBO->image, 1.f);
+  nvgSave(mVG);
+  nvgResetTransform(mVG);
+  nvgTranslate(mVG, mXTranslation, mYTranslation);
+  nvgBeginPath(mVG);
+  nvgRect(mVG, 0.f, 0.f, w, h);
+  nvgFillPaint(mVG, paint);
+  nvgFill(mVG);
+  nvgRestore(mVG);
+  nvgEndFrame(mVG);
+}
+
+} // namespace graphics
+} // namespace plug

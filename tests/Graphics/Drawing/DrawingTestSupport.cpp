@@ -1,0 +1,29 @@
+// Support of the drawing tests: one offscreen editor per test and controls that draw what a test says.
+#include "DrawingTestSupport.h"
+
+namespace plug {
+namespace test {
+
+using namespace graphics;
+
+HeadlessEditor& DrawingTest::Open(int width, int height, float screenScale, float drawScale)
+{
+  mEditor.reset();
+  mEditor = std::make_unique<HeadlessEditor>(mDelegate, width, height, screenScale, drawScale);
+  return *mEditor;
+}
+
+Image DrawingTest::DrawScene(const std::function<void(Graphics& g)>& func)
+{
+  UI().AttachControl(new DrawFuncControl(UI().GetBounds(), [func](Graphics& g, const IRECT&) { func(g); }));
+  mEditor->Render();
+  return Frame();
+}
+
+Image DrawingTest::Frame() const
+{
+  return Image{mEditor->Target().Width(), mEditor->Target().Height(), mEditor->Pixels()};
+}
+
+} // namespace test
+} // namespace plug
