@@ -21,8 +21,16 @@ class BytesFont : public graphics::PlatformFont
 public:
   explicit BytesFont(std::vector<std::uint8_t> bytes) : mBytes(std::move(bytes)) {}
 
+  /** How often a font handed over its bytes, in the whole process. */
+  static int& DataCopies()
+  {
+    static int sCopies = 0;
+    return sCopies;
+  }
+
   graphics::IFontDataPtr GetFontData() const override
   {
+    ++DataCopies();
     static const unsigned char kTrueType[4] = {0, 1, 0, 0};
     const bool valid = mBytes.size() > 12 && (std::memcmp(mBytes.data(), kTrueType, 4) == 0 ||
                                               std::memcmp(mBytes.data(), "OTTO", 4) == 0);

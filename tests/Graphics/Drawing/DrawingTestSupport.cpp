@@ -8,6 +8,15 @@ using namespace graphics;
 
 HeadlessEditor& DrawingTest::Open(int width, int height, float screenScale, float drawScale)
 {
+  // A new NanoVG context compiles its shaders, which takes a good part of a second on llvmpipe: an editor of the
+  // same size and scales is emptied and given a new, cleared main framebuffer instead.
+  if (mEditor && UI().Width() == width && UI().Height() == height && UI().GetScreenScale() == screenScale &&
+      UI().GetDrawScale() == drawScale)
+  {
+    UI().RemoveAllControls();
+    UI().SetScreenScale(screenScale);
+    return *mEditor;
+  }
   mEditor.reset();
   mEditor = std::make_unique<HeadlessEditor>(mDelegate, width, height, screenScale, drawScale);
   return *mEditor;
