@@ -4,6 +4,8 @@
 #include "Graphics/Drawing/NanoVGGL.h"
 #include "Graphics/SVG/SVGDocument.h"
 
+#include <cmath>
+
 namespace plug {
 namespace graphics {
 
@@ -148,6 +150,8 @@ void GraphicsNanoVG::OpenTargetFrame()
     return; // outside a frame, drawing has no target
   }
 
+  // A new NanoVG frame has no scissor: the clip is not known until the engine sets one again.
+  mClipKnown = false;
   if (!framebuffer || !(pixelRatio > 0.f))
   {
     // The target could not be made: a frame is opened all the same, so the drawing calls have one, and dropped.
@@ -175,27 +179,20 @@ void GraphicsNanoVG::Present(unsigned targetFramebuffer, int widthPx, int height
 {
   if (!mVG || widthPx <= 0 || heightPx <= 0)
     return;
+  // The main framebuffer is copied pixel for pixel to the top-left corner of the target (moved by the platform's
+  // translation, zero unless it sets one), alpha and all; whatever it leaves uncovered is cleared.
+  const int dx = static_cast<int>(std::lround(mXTranslation * mScreenScale));
+  const int dy = static_cast<int>(std::lround(mYTranslation * mScreenScale));
   BindFramebuffer(targetFramebuffer, widthPx, heightPx);
-  ClearBoundFramebuffer();
+  if (!mMainFBO || dx != 0 || dy != 0 || mMainWidth < widthPx || mMainHeight < heightPx)
+    ClearBoundFramebuffer();
   if (!mMainFBO)
     return;
-
-  // The whole main framebuffer, pixel for pixel, at the top-left corner of the target (moved by the platform's
-  // translation, zero unless it sets one).
-  const float ratio = mScreenScale;
-  const float w = static_cast<float>(mMainWidth) / ratio;
-  const float h = static_cast<float>(mMainHeight) / ratio;
-  nvgBeginFrame(mVG, static_cast<float>(widthPx) / ratio, static_cast<float>(heightPx) / ratio, ratio);
-  const NVGpaint paint = nvgImagePattern(mVG, 0.f, 0.f, w, h, 0.f, mMainFBO->image, 1.f);
-  nvgSave(mVG);
-  nvgResetTransform(mVG);
-  nvgTranslate(mVG, mXTranslation, mYTranslation);
-  nvgBeginPath(mVG);
-  nvgRect(mVG, 0.f, 0.f, w, h);
-  nvgFillPaint(mVG, paint);
-  nvgFill(mVG);
-  nvgRestore(mVG);
-  nvgEndFrame(mVG);
+  // GL counts rows from the bottom: the main framebuffer's top row goes to the target's top row.
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, mMainFBO->fbo);
+  glBlitFramebuffer(0, 0, mMainWidth, mMainHeight, dx, heightPx - mMainHeight - dy, dx + mMainWidth,
+                    heightPx - dy, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  BindFramebuffer(targetFramebuffer, widthPx, heightPx);
 }
 
 } // namespace graphics

@@ -15,8 +15,8 @@ namespace plug {
 namespace graphics {
 
 /** The drawing backend. Every frame is drawn into one offscreen framebuffer, the main framebuffer, which keeps the
- * whole editor at pixel resolution: a frame redraws only the dirty rectangles into it and then presents all of
- * it into the target framebuffer (the window's, or a test's). Layers are framebuffers of their own.
+ * whole editor at pixel resolution: a frame redraws only the dirty rectangles into it and then copies all of it
+ * into the target framebuffer (the window's, or a test's). Layers are framebuffers of their own.
  *
  * The platform class derives from it. With its GL context current, it calls OnViewInitialized when the context
  * exists (then SetScreenScale, which makes the main framebuffer), RenderFrame for every frame, and
@@ -192,8 +192,11 @@ private:
   void CloseTargetFrame();
   /** Opens a NanoVG frame on the top layer's framebuffer, else (inside a frame) on the main one. */
   void OpenTargetFrame();
-  /** Paints the main framebuffer over the cleared target. */
+  /** Copies the main framebuffer into the target, clearing what it does not cover. */
   void Present(unsigned targetFramebuffer, int widthPx, int heightPx);
+  /** The part of dest (in drawing coordinates) that the clip lets through, with a margin; dest itself when the
+   * clip is not known in those coordinates. Empty when nothing of dest shows. */
+  IRECT VisiblePart(const IRECT& dest) const;
   /** A cleared framebuffer of the size, or null (reported). */
   NVGLUframebuffer* CreateFramebuffer(int width, int height, const char* what);
   /** Forgets the cached bitmaps (freeing their images) with the context still there. */
@@ -208,6 +211,11 @@ private:
   NVGLUframebuffer* mMainFBO = nullptr;
   int mMainWidth = 0;
   int mMainHeight = 0;
+  // The transform NanoVG was last given, and the clip when it was set under the identity: NanoVG clips in its
+  // fragment shader, so a bitmap outside the clip would still cost its whole area.
+  IMatrix mMatrix;
+  IRECT mClip;
+  bool mClipKnown = false;
   unsigned mPresentTarget = 0;
   int mPresentWidth = 0;
   int mPresentHeight = 0;

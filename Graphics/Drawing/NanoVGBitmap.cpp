@@ -157,6 +157,10 @@ void GraphicsNanoVG::DrawBitmap(const IBitmap& bitmap, const IRECT& dest, int sr
   const APIBitmap* api = bitmap.GetAPIBitmap();
   if (!api || api->GetBitmap() == 0)
     return;
+  // Only the part the clip lets through is filled; the paint stays anchored to dest.
+  const IRECT drawn = VisiblePart(dest);
+  if (drawn.W() <= 0.f || drawn.H() <= 0.f)
+    return;
   // Image pixels map to user-interface units at 1 / (scale × draw scale); the part from (srcX, srcY) lands at
   // dest's top-left corner. The extent is the whole image, which also flips a framebuffer's rows about its
   // middle.
@@ -168,7 +172,7 @@ void GraphicsNanoVG::DrawBitmap(const IBitmap& bitmap, const IRECT& dest, int sr
   std::memcpy(paint.xform, xform, sizeof(xform));
 
   nvgBeginPath(mVG);
-  NanoVGRect(mVG, dest);
+  NanoVGRect(mVG, drawn);
   nvgFillPaint(mVG, paint);
   NanoVGSetBlendMode(mVG, blend);
   nvgFill(mVG);

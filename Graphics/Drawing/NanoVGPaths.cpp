@@ -114,6 +114,7 @@ void GraphicsNanoVG::PathFill(const IPattern& pattern, const IFillOptions& optio
 
 void GraphicsNanoVG::PathTransformSetMatrix(const IMatrix& m)
 {
+  mMatrix = m;
   nvgResetTransform(mVG);
   nvgScale(mVG, mDrawScale, mDrawScale);
   // Inside a layer its top-left corner is the origin of its framebuffer.
@@ -126,6 +127,23 @@ void GraphicsNanoVG::PathTransformSetMatrix(const IMatrix& m)
 void GraphicsNanoVG::SetClipRegion(const IRECT& r)
 {
   nvgScissor(mVG, r.L, r.T, r.W(), r.H());
+  mClip = r;
+  mClipKnown = mMatrix == IMatrix();
+}
+
+IRECT GraphicsNanoVG::VisiblePart(const IRECT& dest) const
+{
+  const IMatrix& m = mMatrix;
+  if (!mClipKnown || m.mXY != 0.0 || m.mYX != 0.0 || !(m.mXX > 0.0) || !(m.mYY > 0.0))
+    return dest;
+  // The clip, a device pixel wider on every side so that the scissor still makes its edges, taken back into the
+  // drawing coordinates of the current (axis-aligned) transform.
+  const double margin = std::max(1.0, 1.0 / static_cast<double>(GetBackingPixelScale()));
+  const IRECT clip(static_cast<float>((mClip.L - margin - m.mTX) / m.mXX),
+                   static_cast<float>((mClip.T - margin - m.mTY) / m.mYY),
+                   static_cast<float>((mClip.R + margin - m.mTX) / m.mXX),
+                   static_cast<float>((mClip.B + margin - m.mTY) / m.mYY));
+  return dest.Intersection(clip);
 }
 
 void GraphicsNanoVG::DrawDottedLine(const IColor& color, float x1, float y1, float x2, float y2, const IBlend* blend,

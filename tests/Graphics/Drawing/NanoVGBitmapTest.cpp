@@ -167,3 +167,37 @@ TEST_F(BitmapTest, BitmapsLiveInTheEditorsOwnCacheUntilItsViewGoes)
   EXPECT_EQ(UI().BitmapCache().NEntries(), 0);
   mEditor.reset(); // closing again finds nothing more to free
 }
+
+TEST_F(BitmapTest, AClippedBitmapShowsExactlyWhatTheClipLetsThrough)
+{
+  // The backend fills only the part of a bitmap the clip lets through; the pixels must be those of a clipped
+  // fill of the same colour, soft clip edges included, whatever the transform.
+  const std::string path = WriteStrip("red.png", 40, 40, 1, false);
+  struct Case
+  {
+    const char* name;
+    IMatrix transform;
+  };
+  for (const Case& c : {Case{"identity", IMatrix()}, Case{"scaled and moved", IMatrix(0.5, 0, 0, 0.75, 3.25, 1.5)},
+                        Case{"turned", IMatrix().Rotate(10.f)}})
+  {
+    Open(40, 40, 1.5f);
+    const IBitmap red = UI().LoadBitmap(path.c_str());
+    ASSERT_TRUE(red.IsValid());
+    const auto draw = [&](bool bitmap) {
+      return DrawScene([&](Graphics& g) {
+        g.PathClipRegion(IRECT(10.3f, 5.6f, 30.25f, 33.1f));
+        g.PathTransformMatrix(c.transform);
+        if (bitmap)
+          g.DrawBitmap(red, IRECT(0, 0, 40, 40), 0, 0);
+        else
+          g.FillRect(COLOR_RED, IRECT(0, 0, 40, 40));
+      });
+    };
+    const Image viaBitmap = draw(true);
+    Open(40, 40, 1.5f);
+    const Image viaFill = draw(false);
+    EXPECT_GT(viaBitmap.CountOpaque(), 100) << c.name;
+    EXPECT_EQ(viaBitmap.data, viaFill.data) << c.name;
+  }
+}

@@ -91,6 +91,27 @@ TEST_F(FrameTest, OnlyTheDirtyRectanglesAreRedrawnAndTheWholeFrameIsPresented)
   EXPECT_EQ(other.Read(), frame.data);
 }
 
+TEST_F(FrameTest, ALargerTargetShowsTheFrameAtItsTopLeftOverAClearedRest)
+{
+  Open(40, 20);
+  UI().AttachControl(new ColourControl(IRECT(0, 0, 40, 10), COLOR_RED));
+  UI().AttachControl(new ColourControl(IRECT(0, 10, 40, 20), COLOR_GREEN));
+  GLRenderTarget target(60, 50);
+  // Whatever the target held before goes.
+  glBindFramebuffer(GL_FRAMEBUFFER, target.Name());
+  glClearColor(1.f, 1.f, 1.f, 1.f);
+  glClear(GL_COLOR_BUFFER_BIT);
+  IRECTList rects;
+  ASSERT_TRUE(UI().IsDirty(rects));
+  UI().RenderFrame(rects, target.Name(), 60, 50);
+  const Image shown{60, 50, target.Read()};
+  EXPECT_EQ(shown.At(0, 0), kRed);
+  EXPECT_EQ(shown.At(39, 19), kGreen);
+  EXPECT_EQ(shown.At(40, 5), kClear);
+  EXPECT_EQ(shown.At(5, 20), kClear);
+  EXPECT_EQ(shown.At(59, 49), kClear);
+}
+
 TEST_F(FrameTest, ResizingMakesAClearedMainFramebuffer)
 {
   Open(40, 40);
