@@ -44,31 +44,15 @@ int CheckedImage(NVGcontext* vg, const char* name, const std::function<int()>& m
   return image;
 }
 
-int ImageWidth(NVGcontext* vg, int image)
-{
-  int width = 0;
-  int height = 0;
-  if (vg && image)
-    nvgImageSize(vg, image, &width, &height);
-  return width;
-}
-
-int ImageHeight(NVGcontext* vg, int image)
-{
-  int width = 0;
-  int height = 0;
-  if (vg && image)
-    nvgImageSize(vg, image, &width, &height);
-  return height;
-}
-
 } // namespace
 
 // ---- The backend bitmap ----
 
 GraphicsNanoVG::Bitmap::Bitmap(NVGcontext* vg, int image, float scale, float drawScale, bool shared)
-: APIBitmap(image, ImageWidth(vg, image), ImageHeight(vg, image), scale, drawScale), mVG(vg), mShared(shared)
+: APIBitmap(image, 0, 0, scale, drawScale), mVG(vg), mShared(shared)
 {
+  if (vg && image)
+    nvgImageSize(vg, image, &mWidth, &mHeight);
 }
 
 GraphicsNanoVG::Bitmap::Bitmap(GraphicsNanoVG& backend, NVGLUframebuffer* framebuffer, int width, int height,

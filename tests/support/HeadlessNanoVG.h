@@ -4,6 +4,7 @@
 #include "Graphics/Drawing/GraphicsNanoVG.h"
 #include "Graphics/GraphicsEditorDelegate.h"
 #include "support/HeadlessGL.h"
+#include "support/StubPlatform.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -55,14 +56,12 @@ private:
   std::vector<std::uint8_t> mBytes;
 };
 
-/** The backend as the platform class would make it, with every platform service a stub. Fonts are read from
- * the path as located; a font the test counts (mFontLoads) so it can see when the platform was asked. */
-class HeadlessNanoVG : public graphics::GraphicsNanoVG
+/** The backend as the platform class would make it, with every platform service a stub; fonts are read from the
+ * path as located. */
+class HeadlessNanoVG : public graphics::testkit::StubPlatform<graphics::GraphicsNanoVG>
 {
 public:
-  using graphics::GraphicsNanoVG::GraphicsNanoVG;
-
-  int mFontLoads = 0;
+  using StubPlatform::StubPlatform;
 
   void* OpenWindow(void*) override { return nullptr; }
   void CloseWindow() override {}
@@ -70,23 +69,6 @@ public:
   void GetMouseLocation(float& x, float& y) const override { x = y = 0.f; }
   void HideMouseCursor(bool, bool) override {}
   void MoveMouseCursor(float, float) override {}
-  void ForceEndUserEdit() override {}
-  bool GetTextFromClipboard(StrBuf& str) override
-  {
-    str.Clear();
-    return false;
-  }
-  bool SetTextInClipboard(const char*) override { return false; }
-  void UpdateTooltips() override {}
-  graphics::EMsgBoxResult ShowMessageBox(const char*, const char*, graphics::EMsgBoxType,
-                                         MsgBoxCompletionHandlerFunc) override
-  {
-    return graphics::EMsgBoxResult::Cancel;
-  }
-  void PromptForFile(StrBuf&, StrBuf&, graphics::EFileAction, const char*, FileDialogCompletionHandlerFunc) override {}
-  void PromptForDirectory(StrBuf&, FileDialogCompletionHandlerFunc) override {}
-  bool PromptForColor(graphics::IColor&, const char*, ColorPickerHandlerFunc) override { return false; }
-  bool OpenURL(const char*, const char*, const char*, const char*) override { return false; }
   graphics::PlatformFontPtr LoadPlatformFont(const char*, const char* fileNameOrResID) override
   {
     StrBuf path;
@@ -96,27 +78,16 @@ public:
     std::vector<std::uint8_t> bytes = BytesFont::ReadFile(path.Get());
     if (bytes.empty())
       return nullptr;
-    ++mFontLoads;
     return std::make_unique<BytesFont>(std::move(bytes));
   }
   graphics::PlatformFontPtr LoadPlatformFont(const char*, void* pData, int dataSize) override
   {
     if (!pData || dataSize <= 0)
       return nullptr;
-    ++mFontLoads;
     const auto* bytes = static_cast<const std::uint8_t*>(pData);
     return std::make_unique<BytesFont>(std::vector<std::uint8_t>(bytes, bytes + dataSize));
   }
-  graphics::PlatformFontPtr LoadPlatformFont(const char*, const char*, graphics::ETextStyle) override
-  {
-    return nullptr;
-  }
   void CachePlatformFont(const char*, const graphics::PlatformFontPtr&) override {}
-  void CreatePlatformTextEntry(int, const graphics::IText&, const graphics::IRECT&, int, const char*) override {}
-  graphics::IPopupMenu* CreatePlatformPopupMenu(graphics::IPopupMenu&, const graphics::IRECT&, bool&) override
-  {
-    return nullptr;
-  }
 };
 
 /** One editor drawn offscreen as a platform would drive it: the NanoVG context made on the current GL context,

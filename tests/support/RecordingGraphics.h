@@ -6,6 +6,7 @@
 #include "Graphics/GraphicsEditorDelegate.h"
 #include "Graphics/IControl.h"
 #include "Plug/PlugParameter.h"
+#include "support/StubPlatform.h"
 
 #include <stb/stb_image.h>
 
@@ -59,11 +60,11 @@ public:
 };
 
 /** The engine with a recording backend and a fake platform. */
-class RecordingGraphics : public Graphics
+class RecordingGraphics : public StubPlatform<Graphics>
 {
 public:
   RecordingGraphics(GraphicsEditorDelegate& dlg, int w = 171, int h = 596, int fps = 60, float scale = 1.f)
-  : Graphics(dlg, w, h, fps, scale)
+  : StubPlatform<Graphics>(dlg, w, h, fps, scale)
   {
   }
 
@@ -185,22 +186,6 @@ public:
     Record("SetMouseCursor", {static_cast<double>(cursorType)});
     return Graphics::SetMouseCursor(cursorType);
   }
-  void ForceEndUserEdit() override {}
-  bool GetTextFromClipboard(StrBuf& str) override
-  {
-    str.Clear();
-    return false;
-  }
-  bool SetTextInClipboard(const char*) override { return false; }
-  void UpdateTooltips() override {}
-  EMsgBoxResult ShowMessageBox(const char*, const char*, EMsgBoxType, MsgBoxCompletionHandlerFunc) override
-  {
-    return EMsgBoxResult::Cancel;
-  }
-  void PromptForFile(StrBuf&, StrBuf&, EFileAction, const char*, FileDialogCompletionHandlerFunc) override {}
-  void PromptForDirectory(StrBuf&, FileDialogCompletionHandlerFunc) override {}
-  bool PromptForColor(IColor&, const char*, ColorPickerHandlerFunc) override { return false; }
-  bool OpenURL(const char*, const char*, const char*, const char*) override { return false; }
   PlatformFontPtr LoadPlatformFont(const char* fontID, const char* fileNameOrResID) override
   {
     StrBuf path;
@@ -217,14 +202,11 @@ public:
     Record("LoadPlatformFont", {static_cast<double>(dataSize)}, fontID);
     return PlatformFontPtr(new TestFont("memory"));
   }
-  PlatformFontPtr LoadPlatformFont(const char*, const char*, ETextStyle) override { return nullptr; }
   void CachePlatformFont(const char* fontID, const PlatformFontPtr&) override
   {
     Record("CachePlatformFont", {}, fontID);
   }
   const char* GetBundleID() const override { return mBundleID.c_str(); }
-  void CreatePlatformTextEntry(int, const IText&, const IRECT&, int, const char*) override {}
-  IPopupMenu* CreatePlatformPopupMenu(IPopupMenu&, const IRECT&, bool&) override { return nullptr; }
   void PlatformResize(bool parentHasResized) override
   {
     ++mPlatformResizes;

@@ -29,6 +29,13 @@ struct Pixel
 
 std::ostream& operator<<(std::ostream& os, const Pixel& p);
 
+// Opaque colours and nothing, as read back.
+inline const Pixel kRed{255, 0, 0, 255};
+inline const Pixel kGreen{0, 255, 0, 255};
+inline const Pixel kBlue{0, 0, 255, 255};
+inline const Pixel kWhite{255, 255, 255, 255};
+inline const Pixel kClear{0, 0, 0, 0};
+
 /** RGBA pixels, top row first. */
 struct Image
 {

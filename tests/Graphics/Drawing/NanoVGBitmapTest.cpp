@@ -15,10 +15,6 @@ using namespace plug::test;
 
 namespace {
 
-const Pixel kRed{255, 0, 0, 255};
-const Pixel kGreen{0, 255, 0, 255};
-const Pixel kBlue{0, 0, 255, 255};
-
 Pixel FrameColour(int frame)
 {
   static const Pixel kColours[] = {kRed, kGreen, kBlue};

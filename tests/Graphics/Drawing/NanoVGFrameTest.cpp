@@ -15,11 +15,6 @@ namespace {
 
 using FrameTest = DrawingTest;
 
-const Pixel kRed{255, 0, 0, 255};
-const Pixel kGreen{0, 255, 0, 255};
-const Pixel kBlue{0, 0, 255, 255};
-const Pixel kClear{0, 0, 0, 0};
-
 /** The GL name of a layer bitmap's framebuffer. */
 GLuint FramebufferName(APIBitmap* bitmap)
 {

@@ -12,11 +12,6 @@ namespace {
 
 using LayerTest = DrawingTest;
 
-const Pixel kRed{255, 0, 0, 255};
-const Pixel kGreen{0, 255, 0, 255};
-const Pixel kWhite{255, 255, 255, 255};
-const Pixel kClear{0, 0, 0, 0};
-
 /** A layer over r with its top half red and its bottom half green. */
 ILayerPtr TwoToneLayer(Graphics& g, const IRECT& r)
 {

@@ -15,10 +15,6 @@ namespace {
 
 using PathTest = DrawingTest;
 
-const Pixel kRed{255, 0, 0, 255};
-const Pixel kBlue{0, 0, 255, 255};
-const Pixel kClear{0, 0, 0, 0};
-
 /** A two-stop gradient from black to white (or the given colours) with a transform. */
 IPattern Gradient(EPatternKind kind, const IMatrix& transform, IColor from = COLOR_BLACK, IColor to = COLOR_WHITE)
 {

@@ -13,10 +13,6 @@ using namespace plug::test;
 
 namespace {
 
-const Pixel kRed{255, 0, 0, 255};
-const Pixel kBlue{0, 0, 255, 255};
-const Pixel kClear{0, 0, 0, 0};
-
 class SVGTest : public DrawingTest
 {
 protected:
