@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Graphics/GraphicsTypes.h"
+#include "Graphics/IFontData.h"
 #include "Plug/Common/StrBuf.h"
 
 #include <memory>
@@ -140,13 +141,28 @@ private:
   void (*mDelete)(NSVGimage*);
 };
 
-/** A font as the platform made it, handed to the backend to register and back to the platform to keep. Platform
- * and backend agree on the derived class. */
+/** A font as the platform made it, handed to the backend to register (through its font data) and back to the
+ * platform to keep (through its descriptor). */
 class PlatformFont
 {
 public:
+  explicit PlatformFont(bool isSystem = false) : mSystem(isSystem) {}
   /** Thread: main. Called when the font was handed on. Default: nothing (the platform frees its data). */
   virtual ~PlatformFont() = default;
+  PlatformFont(const PlatformFont&) = delete;
+  PlatformFont& operator=(const PlatformFont&) = delete;
+
+  /** Thread: main. Called when the platform keeps the font for its text fields. Default: none (null). */
+  virtual const void* GetDescriptor() const { return nullptr; }
+  /** Thread: main. Called when the backend registers the font: a new copy of the font's bytes with its face,
+   * owned by the caller. Default: none (null), which the backend refuses. */
+  virtual IFontDataPtr GetFontData() const { return nullptr; }
+
+  /** The font was found among the installed fonts. */
+  bool IsSystem() const { return mSystem; }
+
+private:
+  bool mSystem;
 };
 
 using PlatformFontPtr = std::unique_ptr<PlatformFont>;
