@@ -1,5 +1,4 @@
-// IControls: the engine's stock controls that a layout attaches: bitmap knobs, switches and displays, the value
-// bubble and the corner resizer.
+// IControls: the engine's stock controls a layout attaches: bitmap controls, value bubble, corner resizer.
 #pragma once
 
 #include "Graphics/Controls/IBubbleControl.h"

@@ -1,5 +1,4 @@
-// LinuxFonts: the platform's fonts: font files and bytes checked with stb_truetype, installed fonts by family, and
-// the process-wide descriptor cache that the platform's text fields read.
+// LinuxFonts: the platform's fonts from files, bytes and installed families, and the font descriptor cache.
 #pragma once
 
 #include "Graphics/GraphicsTypes.h"

@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <utility>
 
@@ -18,12 +16,6 @@ namespace {
 
 const std::string kRobotoDir = KVOR_ROBOTO_DIR;
 
-Bytes ReadFile(const std::string& path)
-{
-  std::ifstream file(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
 IFontInfo Read(const Bytes& b, uint32_t faceIdx = 0)
 {
   return IFontInfo(b.data(), static_cast<uint32_t>(b.size()), faceIdx);
@@ -33,7 +25,7 @@ IFontInfo Read(const Bytes& b, uint32_t faceIdx = 0)
 
 TEST(FontInfo, RobotoRegularFromDebian)
 {
-  const Bytes roboto = ReadFile(kRobotoDir + "/RobotoTTF/Roboto-Regular.ttf");
+  const Bytes roboto = ReadBytes(kRobotoDir + "/RobotoTTF/Roboto-Regular.ttf");
   ASSERT_FALSE(roboto.empty()) << "Roboto is missing: install fonts-roboto-unhinted (scripts/setup)";
   const IFontInfo info = Read(roboto);
   ASSERT_TRUE(info.IsValid());

@@ -1,8 +1,10 @@
-// SfntBuilder: small TrueType-like font files and collections assembled in memory, for the font readers' tests.
+// SfntBuilder: font bytes for the font readers' tests: files read whole, fonts and collections built in memory.
 #pragma once
 
 #include <cstdint>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,13 @@ namespace plug {
 namespace test {
 
 using Bytes = std::vector<uint8_t>;
+
+/** A whole file's bytes; empty when it cannot be read. */
+inline Bytes ReadBytes(const std::string& path)
+{
+  std::ifstream file(path, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
 
 inline void PutU16(Bytes& b, uint32_t v)
 {

@@ -26,7 +26,11 @@ class ComponentHandler : public Steinberg::FObject,
 public:
   using tresult = Steinberg::tresult;
 
-  enum class ECall { BeginEdit, PerformEdit, EndEdit, RestartComponent, SetDirty, RequestOpenEditor, StartGroupEdit, FinishGroupEdit, CreateContextMenu };
+  enum class ECall
+  {
+    BeginEdit, PerformEdit, EndEdit, RestartComponent, SetDirty, RequestOpenEditor, StartGroupEdit, FinishGroupEdit,
+    CreateContextMenu
+  };
 
   /** How far the host goes with parameter context menus: not at all (no IComponentHandler3), no menu to give, or
    *  a recording ContextMenu for each request (the default). */

@@ -32,7 +32,8 @@ public:
 
   //--- IContextMenu
   Steinberg::int32 PLUGIN_API getItemCount() SMTG_OVERRIDE;
-  tresult PLUGIN_API getItem(Steinberg::int32 index, Item& item, Steinberg::Vst::IContextMenuTarget** target) SMTG_OVERRIDE;
+  tresult PLUGIN_API getItem(Steinberg::int32 index, Item& item,
+                             Steinberg::Vst::IContextMenuTarget** target) SMTG_OVERRIDE;
   tresult PLUGIN_API addItem(const Item& item, Steinberg::Vst::IContextMenuTarget* target) SMTG_OVERRIDE;
   tresult PLUGIN_API removeItem(const Item& item, Steinberg::Vst::IContextMenuTarget* target) SMTG_OVERRIDE;
   tresult PLUGIN_API popup(Steinberg::UCoord x, Steinberg::UCoord y) SMTG_OVERRIDE;

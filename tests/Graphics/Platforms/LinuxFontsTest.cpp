@@ -9,7 +9,6 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <string>
 
 using namespace plug;
@@ -21,12 +20,6 @@ namespace {
 const std::string kRobotoDir = KVOR_ROBOTO_DIR;
 const std::string kRobotoRegular = kRobotoDir + "/RobotoTTF/Roboto-Regular.ttf";
 const std::string kRobotoCondensed = kRobotoDir + "/RobotoCondensed-Regular.ttf";
-
-Bytes ReadFile(const std::string& path)
-{
-  std::ifstream file(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
 
 void WriteFile(const std::string& path, const Bytes& bytes)
 {
@@ -58,7 +51,7 @@ class LinuxFontsTest : public ::testing::Test
 protected:
   void SetUp() override
   {
-    mRoboto = ReadFile(kRobotoRegular);
+    mRoboto = ReadBytes(kRobotoRegular);
     ASSERT_FALSE(mRoboto.empty()) << kRobotoRegular << " is missing: install fonts-roboto-unhinted (scripts/setup)";
     ASSERT_FALSE(mTemp.Path().empty());
   }
@@ -113,7 +106,8 @@ TEST_F(LinuxFontsTest, FontFilesAreLoadedOrRefused)
 
 TEST_F(LinuxFontsTest, AFileFontCarriesItsFaceAndItsData)
 {
-  const PlatformFontPtr font = LinuxFontHelpers::LoadPlatformFont("Roboto-Regular", kRobotoRegular.c_str(), "", nullptr);
+  const PlatformFontPtr font =
+    LinuxFontHelpers::LoadPlatformFont("Roboto-Regular", kRobotoRegular.c_str(), "", nullptr);
   ASSERT_NE(font, nullptr);
   EXPECT_FALSE(font->IsSystem());
   const LinuxFontFace& face = FaceOf(font);
@@ -194,7 +188,7 @@ TEST_F(LinuxFontsTest, InstalledFamiliesByNameAndStyle)
 TEST_F(LinuxFontsTest, TheMatchingFaceOfACollectionIsTheOneRegistered)
 {
   // Both faces are "Regular": the style alone would pick the first, which is the other family.
-  WriteFile(mTemp.File("Pair.ttc"), MakeCollection({ReadFile(kRobotoCondensed), mRoboto}));
+  WriteFile(mTemp.File("Pair.ttc"), MakeCollection({ReadBytes(kRobotoCondensed), mRoboto}));
   const PlatformFontPtr font = LinuxFontHelpers::LoadPlatformFont("Test", "Roboto", ETextStyle::Normal, {mTemp.Path()});
   ASSERT_NE(font, nullptr);
   EXPECT_EQ(FaceOf(font).mFaceIdx, 1);
@@ -244,7 +238,7 @@ TEST_F(LinuxFontsTest, DescriptorCacheKeepsTheFirstRecordOfAnIdentifier)
 {
   FontDescriptorCache cache;
   const PlatformFontPtr roboto = FromMemory(mRoboto);
-  const PlatformFontPtr condensed = FromMemory(ReadFile(kRobotoCondensed));
+  const PlatformFontPtr condensed = FromMemory(ReadBytes(kRobotoCondensed));
   ASSERT_NE(roboto, nullptr);
   ASSERT_NE(condensed, nullptr);
 
