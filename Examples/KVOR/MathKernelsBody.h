@@ -76,6 +76,29 @@ inline Vd Fma(Vd a, Vd b, Vd c)
 inline Vm Greater(Vd a, Vd b) { return (Vm) (a > b); }
 inline Vm Less(Vd a, Vd b) { return (Vm) (a < b); }
 
+/** Whether the mask is set in every lane, and in none. */
+inline bool All(Vm mask)
+{
+#if KVOR_MATH_LANES == 8
+  return _mm512_test_epi64_mask((__m512i) mask, (__m512i) mask) == 0xff;
+#elif KVOR_MATH_LANES == 4
+  return _mm256_movemask_pd((__m256d) mask) == 0xf;
+#else
+  return mask[0] != 0;
+#endif
+}
+
+inline bool None(Vm mask)
+{
+#if KVOR_MATH_LANES == 8
+  return _mm512_test_epi64_mask((__m512i) mask, (__m512i) mask) == 0;
+#elif KVOR_MATH_LANES == 4
+  return _mm256_movemask_pd((__m256d) mask) == 0;
+#else
+  return mask[0] == 0;
+#endif
+}
+
 /** a where the mask is set, else b. */
 inline Vd Select(Vm mask, Vd a, Vd b) { return FromBits((Bits(a) & (Vu) mask) | (Bits(b) & ~(Vu) mask)); }
 
@@ -175,45 +198,71 @@ constexpr double kTanhPoly[11] = {
   -0x1.226e2f48ce892p-7, 0x1.d6d2a3d4ed3bdp-9, -0x1.7d903dcfe04bfp-10, 0x1.3487192bf9ffep-11,
   -0x1.e992a395a546ap-13, 0x1.5dd8ad33b2291p-14, -0x1.4809ed9da0949p-16};
 
-/**
- * tanh x: the polynomial below ln3 / 2, 1 - 2 / (e^(2a) + 1) from there (the quotient is at most 1/2, so the
- * subtraction loses nothing), the sign restored. From a = 22 on the result rounds to 1.
- */
-inline Vd TanhLanes(Vd x)
+/** tanh a below ln3 / 2. */
+inline Vd TanhSmall(Vd a)
 {
-  Vd a = Abs(x);
-  a = Select(Greater(a, Splat(22.0)), Splat(22.0), a); // NaN stays
   const Vd z = a * a;
-  const Vd small = Fma(a * z, Horner(kTanhPoly, z), a);
+  return Fma(a * z, Horner(kTanhPoly, z), a);
+}
 
+/**
+ * tanh a from ln3 / 2 on: 1 - 2 / (e^(2a) + 1); the quotient is at most 1/2, so the subtraction loses nothing.
+ * From a = 22 on the result rounds to 1.
+ */
+inline Vd TanhLarge(Vd a)
+{
+  a = Select(Greater(a, Splat(22.0)), Splat(22.0), a); // NaN stays
   // e^(2a) + 1 = 2^k (e^r - 1) + (2^k + 1) with k in 2 .. 64, rounded once.
   const Reduced red = Reduce(a + a);
   const Vd twoK = FromBits((red.k + SplatU(1023)) << 52);
   const Vd d = Fma(twoK, Expm1Reduced(red.r), twoK + Splat(1.0));
-  const Vd large = Splat(1.0) - Splat(2.0) / d;
+  return Splat(1.0) - Splat(2.0) / d;
+}
 
-  return WithSignOf(Select(Less(a, Splat(kTanhSplit)), small, large), x);
+/**
+ * tanh x, the sign restored. Each lane takes one of the two forms; a vector whose lanes all take the same one
+ * skips the other (audio mostly stays below ln3 / 2), which changes no lane's result.
+ */
+inline Vd TanhLanes(Vd x)
+{
+  const Vd a = Abs(x);
+  const Vm small = Less(a, Splat(kTanhSplit)); // NaN takes the large form, and stays
+  Vd t;
+  if (All(small))
+    t = TanhSmall(a);
+  else if (None(small))
+    t = TanhLarge(a);
+  else
+    t = Select(small, TanhSmall(a), TanhLarge(a));
+  return WithSignOf(t, x);
+}
+
+/** atan a = base + atan t for a reduced t, the base angle added as its high and low parts. */
+inline Vd AtanReduced(Vd t, Vd baseHi, Vd baseLo)
+{
+  const Vd z = t * t;
+  return baseHi + (t + Fma(t * z, Horner(kAtanPoly, z), baseLo));
 }
 
 /**
  * atan x from a = |x| reduced three ways to |t| <= tan(pi/8): t = a below tan(pi/8), t = (a - 1) / (a + 1) and
- * pi/4 added up to tan(3pi/8), t = -1 / a and pi/2 added above. One division serves all three.
+ * pi/4 added up to tan(3pi/8), t = -1 / a and pi/2 added above. One division serves all three. A vector whose
+ * lanes all lie below tan(pi/8) skips the reduction: there a / 1 and the base 0 would change nothing.
  */
 inline Vd AtanLanes(Vd x)
 {
   const Vd a = Abs(x);
-  const Vm above = Greater(a, Splat(kTan3Pi8));
   const Vm middle = Greater(a, Splat(kTanPi8));
-  const Vd one = Splat(1.0);
   const Vd zero = Splat(0.0);
+  if (None(middle)) // NaN included: it stays NaN either way
+    return WithSignOf(AtanReduced(a, zero, zero), x);
+  const Vm above = Greater(a, Splat(kTan3Pi8));
+  const Vd one = Splat(1.0);
   const Vd num = Select(above, Splat(-1.0), Select(middle, a - one, a));
   const Vd den = Select(above, a, Select(middle, a + one, one));
   const Vd baseHi = Select(above, Splat(kPi2Hi), Select(middle, Splat(kPi4Hi), zero));
   const Vd baseLo = Select(above, Splat(kPi2Lo), Select(middle, Splat(kPi4Lo), zero));
-  const Vd t = num / den;
-  const Vd z = t * t;
-  const Vd r = baseHi + (t + Fma(t * z, Horner(kAtanPoly, z), baseLo));
-  return WithSignOf(r, x);
+  return WithSignOf(AtanReduced(num / den, baseHi, baseLo), x);
 }
 
 /** The effect's waveshaper, with its own operations in their order and the kernels for tanh and atan. */
