@@ -62,7 +62,6 @@ constexpr double kDecCentre = OSEQ::c[32];
 
 /** Both lanes of a stereo array as one array of doubles, left first. */
 inline double* Lanes(v2d* v) { return reinterpret_cast<double*>(v); }
-inline const double* Lanes(const v2d* v) { return reinterpret_cast<const double*>(v); }
 
 /**
  * a where x > y, else b, chosen with a comparison mask instead of a branch (which would mispredict on every half
