@@ -40,41 +40,31 @@ void LibmSaturate(const double* in, double* out, int n)
   }
 }
 
-struct KernelSet
-{
-  void (*tanh)(const double*, double*, int);
-  void (*atan)(const double*, double*, int);
-  void (*exp)(const double*, double*, int);
-  void (*saturate)(const double*, double*, int);
-};
+constexpr KernelTable kLibmKernels{LibmTanh, LibmAtan, LibmExp, LibmSaturate};
 
-constexpr KernelSet kLibm{LibmTanh, LibmAtan, LibmExp, LibmSaturate};
-constexpr KernelSet kScalar{scalar::Tanh, scalar::Atan, scalar::Exp, scalar::Saturate};
-constexpr KernelSet kAvx2{avx2::Tanh, avx2::Atan, avx2::Exp, avx2::Saturate};
-constexpr KernelSet kAvx512{avx512::Tanh, avx512::Atan, avx512::Exp, avx512::Saturate};
-
-bool HasAvx2()
+/** The widest kernel build the CPU (and the operating system's saved register state) supports. */
+Path Detect()
 {
   __builtin_cpu_init();
-  return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+  if (!__builtin_cpu_supports("avx2") || !__builtin_cpu_supports("fma"))
+    return Path::kScalar;
+  return __builtin_cpu_supports("avx512f") ? Path::kAvx512 : Path::kAvx2;
 }
 
-bool HasAvx512() { return HasAvx2() && __builtin_cpu_supports("avx512f"); }
-
-const KernelSet& SetFor(Path path)
+const KernelTable& TableFor(Path path)
 {
   switch (Available(path) ? path : WidestPath())
   {
     case Path::kLibm:
-      return kLibm;
+      return kLibmKernels;
     case Path::kAvx2:
-      return kAvx2;
+      return kAvx2Kernels;
     case Path::kAvx512:
-      return kAvx512;
+      return kAvx512Kernels;
     case Path::kScalar:
       break;
   }
-  return kScalar;
+  return kScalarKernels;
 }
 
 } // namespace
@@ -87,18 +77,18 @@ bool Available(Path path)
     case Path::kScalar:
       return true;
     case Path::kAvx2:
-      return HasAvx2();
+      return WidestPath() != Path::kScalar;
     case Path::kAvx512:
-      return HasAvx512();
+      return WidestPath() == Path::kAvx512;
   }
   return false;
 }
 
 Path WidestPath()
 {
-  if (HasAvx512())
-    return Path::kAvx512;
-  return HasAvx2() ? Path::kAvx2 : Path::kScalar;
+  // Detected once, on the first call (the signal chain's constructor, on the main thread).
+  static const Path widest = Detect();
+  return widest;
 }
 
 Path DefaultPath()
@@ -126,10 +116,10 @@ const char* PathName(Path path)
   return "unknown";
 }
 
-void Tanh(Path path, const double* in, double* out, int n) { SetFor(path).tanh(in, out, n); }
-void Atan(Path path, const double* in, double* out, int n) { SetFor(path).atan(in, out, n); }
-void Exp(Path path, const double* in, double* out, int n) { SetFor(path).exp(in, out, n); }
-void Saturate(Path path, const double* in, double* out, int n) { SetFor(path).saturate(in, out, n); }
+void Tanh(Path path, const double* in, double* out, int n) { TableFor(path).tanh(in, out, n); }
+void Atan(Path path, const double* in, double* out, int n) { TableFor(path).atan(in, out, n); }
+void Exp(Path path, const double* in, double* out, int n) { TableFor(path).exp(in, out, n); }
+void Saturate(Path path, const double* in, double* out, int n) { TableFor(path).saturate(in, out, n); }
 
 } // namespace math
 } // namespace kvor

@@ -1,7 +1,7 @@
 // The math kernels' lane code, written once; each instruction-set file includes it under its own build flags.
 //
 // Include only from MathKernelsScalar.cpp, MathKernelsAvx2.cpp and MathKernelsAvx512.cpp, after defining
-// KVOR_MATH_ISA as the namespace of the entry points (scalar, avx2, avx512). Everything else here has internal
+// KVOR_MATH_TABLE as the name of the build's kernel table (MathKernelsIsa.h). Everything else here has internal
 // linkage, so code built for one instruction set can never stand in for another's at link time.
 #pragma once
 
@@ -13,8 +13,8 @@
 #include <immintrin.h>
 #endif
 
-#ifndef KVOR_MATH_ISA
-#error "KVOR_MATH_ISA names the namespace of the entry points built here"
+#ifndef KVOR_MATH_TABLE
+#error "KVOR_MATH_TABLE names the kernel table built here"
 #endif
 
 #if defined(__AVX512F__)
@@ -76,28 +76,20 @@ inline Vd Fma(Vd a, Vd b, Vd c)
 inline Vm Greater(Vd a, Vd b) { return (Vm) (a > b); }
 inline Vm Less(Vd a, Vd b) { return (Vm) (a < b); }
 
-/** Whether the mask is set in every lane, and in none. */
-inline bool All(Vm mask)
+/** One bit per lane, set where the mask is. */
+inline unsigned LaneBits(Vm mask)
 {
 #if KVOR_MATH_LANES == 8
-  return _mm512_test_epi64_mask((__m512i) mask, (__m512i) mask) == 0xff;
+  return _mm512_test_epi64_mask((__m512i) mask, (__m512i) mask);
 #elif KVOR_MATH_LANES == 4
-  return _mm256_movemask_pd((__m256d) mask) == 0xf;
+  return static_cast<unsigned>(_mm256_movemask_pd((__m256d) mask));
 #else
-  return mask[0] != 0;
+  return mask[0] != 0 ? 1u : 0u;
 #endif
 }
 
-inline bool None(Vm mask)
-{
-#if KVOR_MATH_LANES == 8
-  return _mm512_test_epi64_mask((__m512i) mask, (__m512i) mask) == 0;
-#elif KVOR_MATH_LANES == 4
-  return _mm256_movemask_pd((__m256d) mask) == 0;
-#else
-  return mask[0] == 0;
-#endif
-}
+inline bool All(Vm mask) { return LaneBits(mask) == (1u << kLanes) - 1u; }
+inline bool None(Vm mask) { return LaneBits(mask) == 0u; }
 
 /** a where the mask is set, else b. */
 inline Vd Select(Vm mask, Vd a, Vd b) { return FromBits((Bits(a) & (Vu) mask) | (Bits(b) & ~(Vu) mask)); }
@@ -297,19 +289,17 @@ inline void Map(const double* in, double* out, int n, F f)
   }
 }
 
+void TanhArray(const double* in, double* out, int n) { Map(in, out, n, [](Vd x) { return TanhLanes(x); }); }
+void AtanArray(const double* in, double* out, int n) { Map(in, out, n, [](Vd x) { return AtanLanes(x); }); }
+void ExpArray(const double* in, double* out, int n) { Map(in, out, n, [](Vd x) { return ExpLanes(x); }); }
+void SaturateArray(const double* in, double* out, int n)
+{
+  Map(in, out, n, [](Vd x) { return SaturateLanes(x); });
+}
+
 } // namespace
-} // namespace math
-} // namespace kvor
 
-namespace kvor {
-namespace math {
-namespace KVOR_MATH_ISA {
+const KernelTable KVOR_MATH_TABLE = {TanhArray, AtanArray, ExpArray, SaturateArray};
 
-void Tanh(const double* in, double* out, int n) { Map(in, out, n, [](Vd x) { return TanhLanes(x); }); }
-void Atan(const double* in, double* out, int n) { Map(in, out, n, [](Vd x) { return AtanLanes(x); }); }
-void Exp(const double* in, double* out, int n) { Map(in, out, n, [](Vd x) { return ExpLanes(x); }); }
-void Saturate(const double* in, double* out, int n) { Map(in, out, n, [](Vd x) { return SaturateLanes(x); }); }
-
-} // namespace KVOR_MATH_ISA
 } // namespace math
 } // namespace kvor

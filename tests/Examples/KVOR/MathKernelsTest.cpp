@@ -328,7 +328,7 @@ TEST(MathKernels, EveryPathGivesTheSameBitsAtEveryLength)
   }
 }
 
-TEST(MathKernels, AnUnavailablePathFallsBackToOneThatRuns)
+TEST(MathKernels, EveryPathCanBeAskedFor)
 {
   // Every path is accepted; one this CPU lacks runs the widest available instead of faulting.
   const double in[3] = {0.5, -2.0, 30.0};

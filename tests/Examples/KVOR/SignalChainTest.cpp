@@ -141,16 +141,20 @@ struct Runner
   }
 };
 
-/** Returns the index of the first sample where the two differ, or -1. */
-long FirstDifference(const Stereo& a, const Stereo& b)
+/** The first sample where the two disagree by the given test, or -1 (0 when their lengths differ). */
+template <class Agree>
+long FirstDisagreement(const Stereo& a, const Stereo& b, Agree agree)
 {
   if (a.Size() != b.Size())
     return 0;
   for (size_t i = 0; i < a.Size(); ++i)
-    if (!SameSample(a.l[i], b.l[i]) || !SameSample(a.r[i], b.r[i]))
+    if (!agree(a.l[i], b.l[i]) || !agree(a.r[i], b.r[i]))
       return static_cast<long>(i);
   return -1;
 }
+
+/** Returns the index of the first sample where the two differ, or -1. */
+long FirstDifference(const Stereo& a, const Stereo& b) { return FirstDisagreement(a, b, SameSample); }
 
 /** The kernels' promise for the chain: within 1e-12 of the reference (relative to values beyond 1). */
 bool Close(double a, double b)
@@ -166,14 +170,7 @@ bool Close(double a, double b)
  */
 long FirstDeparture(const Stereo& out, const Stereo& ref, math::Path path)
 {
-  if (path == math::Path::kLibm)
-    return FirstDifference(out, ref);
-  if (out.Size() != ref.Size())
-    return 0;
-  for (size_t i = 0; i < out.Size(); ++i)
-    if (!Close(out.l[i], ref.l[i]) || !Close(out.r[i], ref.r[i]))
-      return static_cast<long>(i);
-  return -1;
+  return path == math::Path::kLibm ? FirstDifference(out, ref) : FirstDisagreement(out, ref, Close);
 }
 
 /** The C library's path, which must match the reference bit for bit, and the kernels' path of this CPU. */
