@@ -1,5 +1,7 @@
 // KVOR: construction, the parameter-change handler, reset, state, block processing and the meter hand-over.
 #include "Examples/KVOR/KVOR.h"
+
+#include "Examples/KVOR/EditorLayout.h"
 #include "Examples/KVOR/KVORIdentity.h"
 
 #include "Plug/Common/RecursiveMutex.h"
@@ -31,8 +33,8 @@ Config MakeConfig()
   config.stateChunks = true;
   config.plugType = kEffect;
   config.hasEditor = true;
-  config.editorWidth = 171;
-  config.editorHeight = 596;
+  config.editorWidth = kEditorWidth;
+  config.editorHeight = kEditorHeight;
   config.minEditorWidth = 85;
   config.maxEditorWidth = 342;
   config.minEditorHeight = 298;

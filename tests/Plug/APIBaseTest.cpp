@@ -166,6 +166,7 @@ TEST(APIBase, EditorMidiBeyondQueueCapacityIsDropped)
 
 TEST(APIBase, IdleTickDrainsProcessorMidiOnlyWithAnEditor)
 {
+  FakeTimerScheduler scheduler; // outlives the plug-ins' timers
   TestAPI withEditor(true);
   TestAPI without(false);
   for (TestAPI* plug : {&withEditor, &without})
@@ -176,7 +177,6 @@ TEST(APIBase, IdleTickDrainsProcessorMidiOnlyWithAnEditor)
       plug->PushFromProcessor(msg);
     }
 
-  FakeTimerScheduler scheduler;
   withEditor.CreateTimer();
   without.CreateTimer();
   EXPECT_EQ(scheduler.IntervalAt(0), PlugAPIBase::kIdleTimerMs);
