@@ -1,4 +1,4 @@
-// SignalChain: both channels in SIMD lanes, staged per chunk, bit for bit equal to the per-sample formulation.
+// SignalChain: both channels in SIMD lanes, staged per chunk; with the C library's functions bit for bit the per-sample formulation.
 #include "Examples/KVOR/SignalChain.h"
 
 #include "Examples/KVOR/Oversampling.h"
@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 
 namespace kvor {
 
