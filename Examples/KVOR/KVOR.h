@@ -25,7 +25,7 @@ enum EKVORParams
   kNumParams
 };
 
-class KVOR final : public plug::PlugVST3
+class KVOR : public plug::PlugVST3
 {
 public:
   explicit KVOR(const plug::InstanceInfo& info);

@@ -1,10 +1,15 @@
 // Tests of the KVOR plug-in class on its own: parameters, derived values before any host, state layout.
 #include "Examples/KVOR/KVOR.h"
 #include "Plug/PlugByteChunk.h"
+#include "support/DirectProcessing.h"
+#include "support/FakeRunLoop.h"
+#include "tools/host/HostApplication.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
+#include <vector>
 
 using namespace kvor;
 
@@ -19,6 +24,28 @@ struct Instance
   ~Instance() { plug->release(); }
   KVOR* operator->() const { return plug; }
   KVOR* plug;
+};
+
+/** The effect with a window on what it hands to its editor. */
+class ObservedKVOR : public KVOR
+{
+public:
+  ObservedKVOR() : KVOR(InstanceInfo()) {}
+
+  struct Sent
+  {
+    int idx;
+    double value;
+    bool normalized;
+  };
+
+  void SendParameterValueFromDelegate(int paramIdx, double value, bool normalized) override
+  {
+    mSent.push_back({paramIdx, value, normalized});
+    KVOR::SendParameterValueFromDelegate(paramIdx, value, normalized);
+  }
+
+  std::vector<Sent> mSent;
 };
 
 } // namespace
@@ -105,4 +132,36 @@ TEST(KVORClass, ChunkEndingInsideTheValues)
   EXPECT_DOUBLE_EQ(reader->GetParam(kHighGain)->Value(), -5.0);
   EXPECT_EQ(reader->CheckState(cut, 0), -1);
   EXPECT_EQ(reader->CheckState(full, 0), 100);
+}
+
+TEST(KVORClass, MeterReadingReachesTheEditorAtTheIdleTick)
+{
+  test::FakeRunLoop loop;
+  Steinberg::IPtr<host::HostApplication> context = Steinberg::owned(new host::HostApplication(&loop, "Meter Host"));
+  ObservedKVOR* kvor = new ObservedKVOR();
+  const int frames = 480;
+  ASSERT_EQ(test::StartPlugin(*kvor, static_cast<Steinberg::Vst::IHostApplication*>(context), frames), Steinberg::kResultOk);
+  test::StereoBlock block(frames);
+  block.data.numSamples = frames;
+
+  // With Compression 0 nothing is ever reduced, so from its start at full scale the needle falls by the factor
+  // exp(ln(0.01) / 300 ms) on every sample.
+  const double perSample = std::exp(-4.60517018599 / (48000.0 * 0.3));
+  for (int ticks = 1; ticks <= 2; ++ticks)
+  {
+    SCOPED_TRACE(ticks);
+    for (int b = 0; b < 10; ++b)
+      ASSERT_EQ(kvor->process(block.data), Steinberg::kResultOk);
+    kvor->mSent.clear();
+    ASSERT_GE(loop.FireTimers(), 1);
+    std::vector<ObservedKVOR::Sent> meter;
+    for (const ObservedKVOR::Sent& sent : kvor->mSent)
+      if (sent.idx == kMeter)
+        meter.push_back(sent);
+    ASSERT_EQ(meter.size(), 1u);
+    const double expected = std::pow(perSample, 10 * frames * ticks); // 100 ms, then 200 ms
+    EXPECT_NEAR(meter[0].value, expected, 1e-9 * expected);
+    EXPECT_FALSE(meter[0].normalized); // a plain value, which the editor side normalises
+  }
+  test::StopPlugin(*kvor);
 }
