@@ -183,45 +183,41 @@ TEST(State, TruncatedEmptyAndNonNumberStatesAreRefusedWithNothingChanged)
 TEST(State, StreamsThatMisbehave)
 {
   const std::vector<char> full = MakeState(Changed());
+  KvorHost plain;
+  ASSERT_TRUE(plain.Ok());
+  ASSERT_TRUE(SetState(plain, full));
+  const Snapshot restored(plain);
 
-  // Short reads that answer ok still deliver the whole state.
+  // However the reads come, a state is restored whole (as from a plain stream) or refused with nothing changed.
+  struct Case
   {
-    KvorHost host;
-    ASSERT_TRUE(host.Ok());
-    TestStream::Faults faults;
-    faults.mMaxReadChunk = 7;
-    EXPECT_TRUE(SetState(host, full, faults));
-    EXPECT_DOUBLE_EQ(host.Controller()->getParamNormalized(kOversamplingTag), 1.0);
-  }
-  // Every read answers an error: refused for an ordinary host ...
+    const char* mName;
+    const char* mHostName;
+    int32 mMaxReadChunk;
+    bool mErrorOnEveryRead;
+    int64 mReadErrorAt;
+    bool mAccepted;
+  };
+  const Case cases[] = {
+    {"short reads that answer ok still deliver the whole state", "KVOR Integration Host", 7, false, -1, true},
+    {"every read answers an error: refused for an ordinary host", "KVOR Integration Host", 0, true, -1, false},
+    {"... but WaveLab answers that way with good data", "WaveLab", 0, true, -1, true},
+    {"a read error inside the state leaves less than a whole state", "KVOR Integration Host", 0, false, 60, false},
+  };
+  for (const Case& c : cases)
   {
-    KvorHost host;
-    ASSERT_TRUE(host.Ok());
-    const Snapshot before(host);
-    TestStream::Faults faults;
-    faults.mErrorOnEveryRead = true;
-    EXPECT_FALSE(SetState(host, full, faults));
-    EXPECT_TRUE(Snapshot(host) == before);
-  }
-  // ... but WaveLab answers that way with good data, and its state is restored.
-  {
-    KvorHost host(nullptr, nullptr, "WaveLab");
-    ASSERT_TRUE(host.Ok());
-    TestStream::Faults faults;
-    faults.mErrorOnEveryRead = true;
-    EXPECT_TRUE(SetState(host, full, faults));
-    EXPECT_DOUBLE_EQ(host.Controller()->getParamNormalized(kOversamplingTag), 1.0);
-    EXPECT_DOUBLE_EQ(host.Controller()->getParamNormalized(kBypassTag), 1.0);
-  }
-  // A read error inside the state: only the bytes before it count, which is not a whole state.
-  {
-    KvorHost host;
+    SCOPED_TRACE(c.mName);
+    KvorHost host(nullptr, nullptr, c.mHostName);
     ASSERT_TRUE(host.Ok());
     const Snapshot before(host);
     TestStream::Faults faults;
-    faults.mReadErrorAt = 60;
-    EXPECT_FALSE(SetState(host, full, faults));
-    EXPECT_TRUE(Snapshot(host) == before);
+    faults.mMaxReadChunk = c.mMaxReadChunk;
+    faults.mErrorOnEveryRead = c.mErrorOnEveryRead;
+    faults.mReadErrorAt = c.mReadErrorAt;
+    EXPECT_EQ(SetState(host, full, faults), c.mAccepted);
+    EXPECT_TRUE(Snapshot(host) == (c.mAccepted ? restored : before));
+    EXPECT_DOUBLE_EQ(host.Controller()->getParamNormalized(kOversamplingTag), c.mAccepted ? 1.0 : 0.0);
+    EXPECT_DOUBLE_EQ(host.Controller()->getParamNormalized(kBypassTag), c.mAccepted ? 1.0 : 0.0);
   }
   // The host's own data after the state is left for it: the stream is positioned right after the state.
   {
