@@ -16,8 +16,6 @@ using plug::host::TestStream;
 
 namespace {
 
-const double kDefaults[kNumParams] = {0, 0, 0, 0, 0, 0.15, 0, 0, 1, 1, 0};
-
 /** A state unlike the defaults in every value, with the bypass flag set. */
 StateFields Changed()
 {
@@ -64,11 +62,11 @@ TEST(State, DefaultStateIsTheDocumentedHundredAndFourBytes)
   EXPECT_EQ(fields.mHeight, 0);
   EXPECT_EQ(fields.mScale, 0.f);
   for (int i = 0; i < kNumParams; ++i)
-    EXPECT_EQ(fields.mValues[i], kDefaults[i]) << "parameter " << i;
+    EXPECT_EQ(fields.mValues[i], kPlainDefaults[i]) << "parameter " << i;
   EXPECT_EQ(fields.mBypass, 0);
   // Byte for byte what the layout says.
   StateFields defaults;
-  std::copy(kDefaults, kDefaults + kNumParams, defaults.mValues);
+  std::copy(kPlainDefaults, kPlainDefaults + kNumParams, defaults.mValues);
   EXPECT_EQ(data, MakeState(defaults));
 }
 
@@ -111,7 +109,7 @@ TEST(State, RestoredBypassFlagReachesTheProcessingAndSurvivesTheNextSave)
   ASSERT_TRUE(host.Ok());
   ASSERT_TRUE(host.Start(true, 4 * kBlock));
   StateFields fields;
-  std::copy(kDefaults, kDefaults + kNumParams, fields.mValues);
+  std::copy(kPlainDefaults, kPlainDefaults + kNumParams, fields.mValues);
   fields.mValues[kOutputTag] = -24.0;
   fields.mBypass = 1;
   ASSERT_TRUE(SetState(host, MakeState(fields)));

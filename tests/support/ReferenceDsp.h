@@ -30,10 +30,11 @@ struct Coefficients
   double a0 = 1.0, a1 = 0.0, a2 = 0.0, b1 = 0.0, b2 = 0.0;
 };
 
-/** The design table: fc is the frequency over the rate the section runs at, gainDb counts for types 4 to 6. */
+/** The design table: fc is the frequency over the rate the section runs at, gainDb counts for types 4 to 6. A
+ *  frequency at or above half that rate, where tan() passes its pole, is designed at 0.49. */
 inline Coefficients Design(int type, double fc, double q, double gainDb)
 {
-  const double K = std::tan(3.141592653589793 * fc);
+  const double K = std::tan(3.141592653589793 * (fc >= 0.5 ? 0.49 : fc));
   const double K2 = K * K;
   const double V = std::pow(10.0, std::fabs(gainDb) / 20.0);
   const bool boost = gainDb >= 0.0;
