@@ -58,4 +58,18 @@ enum EHostId : int
 /** The identity of a host from its name: the first table text contained in the lower-cased name, else 0. */
 EHostId LookUpHost(const char* hostName);
 
+// Host quirks the host interfaces work around, named here beside the table.
+
+/** Ignores a refused bus arrangement, so it is always told yes (Ardour and Mixbus). */
+constexpr bool HostIgnoresRefusedArrangements(int host)
+{
+  return host == kHostArdour || host == kHostMixbus;
+}
+
+/** Answers every state-stream read with an error although it delivers the bytes (WaveLab). */
+constexpr bool HostReportsErrorsOnGoodReads(int host)
+{
+  return host == kHostWaveLab;
+}
+
 } // namespace plug

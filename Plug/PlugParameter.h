@@ -73,11 +73,15 @@ public:
     };
 
     virtual ~Shape() = default;
+    /** Thread: main. Called when a parameter is initialised with this shape: its own copy. No default. */
     virtual std::unique_ptr<Shape> Clone() const = 0;
-    /** Prepares the shape for the parameter's range, which is set before this runs. */
+    /** Thread: main. Called when the parameter's range is set, before any mapping. Default: nothing. */
     virtual void Init(const IParam& param) { (void)param; }
+    /** Thread: any. How a host should display the mapping (linear or exponential). No default. */
     virtual int GetDisplayType() const = 0;
+    /** Thread: any (audio for host changes). The plain value of a normalised one. No default. */
     virtual double NormalizedToValue(double n, const IParam& param) const = 0;
+    /** Thread: any. The normalised value of a plain one. No default. */
     virtual double ValueToNormalized(double v, const IParam& param) const = 0;
   };
 

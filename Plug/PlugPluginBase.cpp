@@ -62,30 +62,33 @@ bool IPluginBase::SerializeParams(IByteChunk& chunk) const
   return ok;
 }
 
-int IPluginBase::UnserializeParams(const IByteChunk& chunk, int startPos)
+template <class Visit>
+int IPluginBase::ReadParams(const IByteChunk& chunk, int startPos, Visit visit) const
 {
   int pos = startPos;
   for (int i = 0; i < NParams() && pos >= 0; ++i)
   {
-    double value = 0.0;
+    double value = 0.0; // stays 0 where the chunk runs out
     pos = chunk.Get(&value, pos);
-    GetParam(i)->Set(value);
+    if (!visit(i, value))
+      return -1;
   }
+  return pos;
+}
+
+int IPluginBase::UnserializeParams(const IByteChunk& chunk, int startPos)
+{
+  const int pos = ReadParams(chunk, startPos, [this](int i, double value) {
+    GetParam(i)->Set(value);
+    return true;
+  });
   OnParamReset(kPresetRecall);
   return pos;
 }
 
 int IPluginBase::CheckParams(const IByteChunk& chunk, int startPos) const
 {
-  int pos = startPos;
-  for (int i = 0; i < NParams() && pos >= 0; ++i)
-  {
-    double value = 0.0;
-    pos = chunk.Get(&value, pos);
-    if (!std::isfinite(value))
-      return -1;
-  }
-  return pos;
+  return ReadParams(chunk, startPos, [](int, double value) { return std::isfinite(value); });
 }
 
 int IPluginBase::GetPluginVersion(bool decimal) const

@@ -30,20 +30,29 @@ public:
 
   virtual ~PlugProcessor();
 
-  /** The plug-in's processing. The default copies input i to output i where both exist and zeroes the rest. */
+  /** Thread: audio. Called once per chunk of a host block with the attached buffers (at most GetChunkSize
+      frames). Default: copies input i to output i where both exist and zeroes the rest. */
   virtual void ProcessBlock(double** inputs, double** outputs, int nFrames);
-  /** The default passes the message on (MIDI thru). */
+  /** Thread: audio. Called with each MIDI message of a block, before the audio. Default: passes it on (MIDI
+      thru). */
   virtual void ProcessMidiMsg(const IMidiMsg& msg);
+  /** Thread: audio. Called with each system-exclusive message of a block. Default: nothing. */
   virtual void ProcessSysEx(ISysEx& msg);
-  /** Called when the sample rate, block size or processing state changes. */
+  /** Thread: main, while the host does not process. Called when the sample rate, block size or processing state
+      changes. Default: nothing. */
   virtual void OnReset() {}
+  /** Thread: main. Called when the host activates or deactivates the plug-in. Default: nothing. */
   virtual void OnActivate(bool active);
-  /** Queues a message for output; the host interface provides it. */
+  /** Thread: audio. Called to queue a message for the host's output. No default: the host interface provides
+      it. */
   virtual bool SendMidiMsg(const IMidiMsg& msg) = 0;
-  /** Sends each of count messages in order; true only when every one was sent (true for none). */
+  /** Thread: audio. Sends each of count messages in order; true only when every one was sent (true for none).
+      Default: SendMidiMsg for each. */
   virtual bool SendMidiMsgs(const IMidiMsg* msgs, int count);
+  /** Thread: audio. Called to send a system-exclusive message to the host. Default: not sent (false). */
   virtual bool SendSysEx(const ISysEx& msg);
-  /** The default bus names: "Input"/"Input %i", "Main"/"Aux" for two input buses, "Output"/"Output %i". */
+  /** Thread: main. The name of a bus. Default: "Input"/"Input %i", "Main"/"Aux" for two input buses,
+      "Output"/"Output %i". */
   virtual void GetBusName(ERoute direction, int busIdx, int nBuses, StrBuf& name) const;
   /** Thread: any. Called when the plug-in's latency changes. Stores it (negative counts as 0); the bypass delay
       line takes it over, restarting with silence, at the start of the next block on the audio thread, without

@@ -1,58 +1,55 @@
-// Timer_impl: a periodic callback registered with the host's run loop through the run-loop broker.
+// Timer_impl: a periodic callback scheduled through the scheduler that the host interface installs.
 #include "Plug/PlugTimer.h"
 
 #include <atomic>
 
-#include "Plug/PlugRunLoop.h"
-
 namespace plug {
 
-using namespace Steinberg;
+namespace {
 
-/** What the run loop holds: forwards ticks to its timer until the timer detaches it. Reference counted on its
- *  own, because the run loop may keep it a little longer than the timer lives. */
-class Timer_impl::Handle final : public Linux::ITimerHandler
+std::atomic<ITimerScheduler*> sScheduler{nullptr};
+
+} // namespace
+
+void SetTimerScheduler(ITimerScheduler* scheduler)
+{
+  sScheduler.store(scheduler);
+}
+
+ITimerScheduler* GetTimerScheduler()
+{
+  return sScheduler.load();
+}
+
+/** What the scheduler holds: forwards ticks to its timer until the timer detaches it. */
+class Timer_impl::Handle final : public ITimerScheduler::Target
 {
 public:
   explicit Handle(Timer_impl* owner) : mOwner(owner) {}
 
   void Detach() { mOwner.store(nullptr); }
 
-  void PLUGIN_API onTimer() override
+  void Tick() override
   {
-    // The callback may stop or delete the timer, and with it the run loop's reference to this handle.
-    addRef();
+    // The callback may stop or delete the timer, and with it the scheduler's reference to this handle.
+    AddRef();
     if (Timer_impl* owner = mOwner.load())
       owner->Tick();
-    release();
+    Release();
   }
 
-  tresult PLUGIN_API queryInterface(const TUID iid, void** obj) override
-  {
-    if (FUnknownPrivate::iidEqual(iid, FUnknown::iid) || FUnknownPrivate::iidEqual(iid, Linux::ITimerHandler::iid))
-    {
-      addRef();
-      *obj = static_cast<Linux::ITimerHandler*>(this);
-      return kResultOk;
-    }
-    *obj = nullptr;
-    return kNoInterface;
-  }
+  void AddRef() override { ++mRefCount; }
 
-  uint32 PLUGIN_API addRef() override { return ++mRefCount; }
-
-  uint32 PLUGIN_API release() override
+  void Release() override
   {
-    const uint32 count = --mRefCount;
-    if (count == 0)
+    if (--mRefCount == 0)
       delete this;
-    return count;
   }
 
 private:
-  ~Handle() = default;
+  ~Handle() override = default;
 
-  std::atomic<uint32> mRefCount{1};
+  std::atomic<uint32_t> mRefCount{1};
   std::atomic<Timer_impl*> mOwner;
 };
 
@@ -65,9 +62,11 @@ Timer_impl::Timer_impl(ITimerFunction func, uint32_t intervalMs)
   : mFunction(std::make_shared<ITimerFunction>(std::move(func)))
   , mIntervalMs(intervalMs)
 {
-  // Registered last: a run loop may tick it straight away.
+  // Scheduled last: it may tick straight away.
   mHandle = new Handle(this);
-  RunLoopBroker::Get().RegisterTimer(mHandle, mIntervalMs);
+  mScheduler = GetTimerScheduler();
+  if (mScheduler)
+    mScheduler->Schedule(mHandle, mIntervalMs);
 }
 
 Timer_impl::~Timer_impl()
@@ -83,8 +82,9 @@ void Timer_impl::Stop()
   Handle* handle = mHandle;
   mHandle = nullptr;
   handle->Detach();
-  RunLoopBroker::Get().UnregisterTimer(handle);
-  handle->release();
+  if (mScheduler)
+    mScheduler->Unschedule(handle);
+  handle->Release();
 }
 
 void Timer_impl::Tick()

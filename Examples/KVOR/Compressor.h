@@ -55,10 +55,11 @@ public:
   int32_t holdCount = 0;
   int32_t holdSamples = 0;
 
-protected:
-  void StepEnvelope(double x)
+  /** The envelope step on a magnitude a, on an envelope and hold count held elsewhere (the signal chain keeps
+   *  them in locals over a block). */
+  static void Step(double a, double& env, int32_t& holdCount, double attackCoef, double releaseCoef,
+                   int32_t holdSamples)
   {
-    const double a = std::fabs(x);
     if (a > env)
     {
       env = (env - a) * attackCoef + a;
@@ -73,6 +74,9 @@ protected:
       env = (env - a) * releaseCoef + a;
     }
   }
+
+protected:
+  void StepEnvelope(double x) { Step(std::fabs(x), env, holdCount, attackCoef, releaseCoef, holdSamples); }
 };
 
 /** Feed-forward compressor: threshold, ratio, a soft knee whose width follows the threshold, and a limit switch. */

@@ -1,6 +1,9 @@
 // KVOR: construction, the parameter-change handler, reset, state, block processing and the meter hand-over.
 #include "Examples/KVOR/KVOR.h"
 
+#include "Examples/KVOR/EditorLayout.h"
+#include "Examples/KVOR/KVORIdentity.h"
+
 #include "Plug/Common/RecursiveMutex.h"
 
 #include <cmath>
@@ -17,12 +20,12 @@ Config MakeConfig()
   config.paramCount = kNumParams;
   config.presetCount = 1;
   config.channelIO = "1-1 2-2";
-  config.pluginName = "KVOR";
-  config.productName = "KVOR";
-  config.makerName = "Quelvane";
-  config.vendorVersion = PackVersion(4, 0, 0);
-  config.uniqueCode = FourCC("KVR1");
-  config.makerCode = FourCC("Qlvn");
+  config.pluginName = identity::kName;
+  config.productName = identity::kName;
+  config.makerName = identity::kVendor;
+  config.vendorVersion = identity::kVersion;
+  config.uniqueCode = identity::kUniqueCode;
+  config.makerCode = identity::kMakerCode;
   config.latency = 0;
   config.midiIn = false;
   config.midiOut = false;
@@ -30,14 +33,14 @@ Config MakeConfig()
   config.stateChunks = true;
   config.plugType = kEffect;
   config.hasEditor = true;
-  config.editorWidth = 171;
-  config.editorHeight = 596;
+  config.editorWidth = kEditorWidth;
+  config.editorHeight = kEditorHeight;
   config.minEditorWidth = 85;
   config.maxEditorWidth = 342;
   config.minEditorHeight = 298;
   config.maxEditorHeight = 1192;
   config.hostResize = false;
-  config.bundleID = "com.Quelvane.vst3.KVOR";
+  config.bundleID = identity::kBundleID;
   return config;
 }
 

@@ -1,29 +1,13 @@
 // KVOR: the channel-strip effect: configuration, eleven parameters, derived processing values, state and idle hook.
 #pragma once
 
+#include "Examples/KVOR/KVORParams.h"
 #include "Examples/KVOR/SignalChain.h"
 #include "Plug/VST3/PlugVST3.h"
 
 #include <atomic>
 
 namespace kvor {
-
-/** Parameter indices, in the order the host lists them after its bypass. */
-enum EKVORParams
-{
-  kInputGain = 0,
-  kOutputGain = 1,
-  kCompression = 2,
-  kLowGain = 3,
-  kMidGain = 4,
-  kMidFrequency = 5,
-  kHighGain = 6,
-  kMeter = 7,
-  kEqualizerBypass = 8,
-  kCompressorBypass = 9,
-  kOversampling = 10,
-  kNumParams
-};
 
 class KVOR : public plug::PlugVST3
 {

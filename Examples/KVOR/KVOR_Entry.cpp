@@ -1,5 +1,6 @@
 // The KVOR module's entry points: the class factory and the module hooks that name the bundle.
 #include "Examples/KVOR/KVOR.h"
+#include "Examples/KVOR/KVORIdentity.h"
 
 #include "Plug/VST3/PlugVST3_Factory.h"
 #include "Plug/VST3/SDK/ModuleEntry.h"
@@ -18,7 +19,7 @@ FUnknown* CreateKVOR(void*)
 
 bool InitModule()
 {
-  plug::SetModuleBundleID("com.Quelvane.vst3.KVOR");
+  plug::SetModuleBundleID(kvor::identity::kBundleID);
   return true;
 }
 
@@ -29,15 +30,16 @@ bool DeinitModule()
 
 extern "C" SMTG_EXPORT_SYMBOL IPluginFactory* PLUGIN_API GetPluginFactory()
 {
+  using namespace kvor::identity;
   plug::VST3ClassRegistration registration;
-  registration.vendor = "Quelvane";
-  registration.url = "https://quelvane.example";
-  registration.email = "mailto:support@quelvane.example";
-  registration.pluginName = "KVOR";
-  registration.subCategories = "Fx|EQ";
-  registration.vendorVersion = plug::PackVersion(4, 0, 0);
-  registration.makerCode = plug::FourCC("Qlvn");
-  registration.uniqueCode = plug::FourCC("KVR1");
+  registration.vendor = kVendor;
+  registration.url = kUrl;
+  registration.email = kEmail;
+  registration.pluginName = kName;
+  registration.subCategories = kSubCategories;
+  registration.vendorVersion = kVersion;
+  registration.makerCode = kMakerCode;
+  registration.uniqueCode = kUniqueCode;
   registration.create = CreateKVOR;
   return plug::GetVST3Factory(registration);
 }

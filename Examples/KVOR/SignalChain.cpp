@@ -425,18 +425,9 @@ void SignalChain::EnvelopeRun(const v2d* stage, int begin, int end)
       env = (env - a) * Select(a > env, attackCoef, releaseCoef) + a;
       holdCount = 0;
     }
-    else if (a > env)
-    {
-      env = (env - a) * attackCoef + a;
-      holdCount = 0;
-    }
-    else if (holdCount < holdSamples)
-    {
-      holdCount += 1;
-    }
     else
     {
-      env = (env - a) * releaseCoef + a;
+      envFollower::Step(a, env, holdCount, attackCoef, releaseCoef, holdSamples);
     }
     mEnv[i] = env;
   }

@@ -2,7 +2,7 @@
 #include "Plug/VST3/PlugVST3.h"
 
 #include "Plug/PlugHostId.h"
-#include "Plug/PlugRunLoop.h"
+#include "Plug/VST3/PlugVST3_RunLoop.h"
 #include "Plug/VST3/PlugVST3_Defs.h"
 #include "Plug/VST3/PlugVST3_State.h"
 
@@ -22,6 +22,8 @@ PlugVST3::PlugVST3(const InstanceInfo&, const Config& config)
 {
   BindHostObjects({&audioInputs, &audioOutputs, &processSetup, &mMidiMsgsFromEditor, &mMidiMsgsFromProcessor,
                    &mSysExDataFromEditor, &mSysexBuf});
+  // The core's timers tick on the hosts' run loops, which the broker collects.
+  SetTimerScheduler(&RunLoopBroker::Get());
   CreateTimer();
 }
 
@@ -155,7 +157,7 @@ void PlugVST3::SetLatency(int samples)
 
 //--- IPluginBase
 
-tresult PLUGIN_API PlugVST3::initialize(FUnknown* context)
+tresult PLUGIN_API PlugVST3::initialize(FUnknown* context) noexcept
 {
   if (SingleComponentEffect::initialize(context) != kResultOk)
     return kResultFalse;
@@ -197,7 +199,7 @@ tresult PLUGIN_API PlugVST3::initialize(FUnknown* context)
   return kResultOk;
 }
 
-tresult PLUGIN_API PlugVST3::terminate()
+tresult PLUGIN_API PlugVST3::terminate() noexcept
 {
   ForgetParameters();
   if (mHostRunLoop)
@@ -211,59 +213,59 @@ tresult PLUGIN_API PlugVST3::terminate()
 //--- IAudioProcessor / IComponent
 
 tresult PLUGIN_API PlugVST3::setBusArrangements(SpeakerArrangement* pInputBusArrangements, int32 numInBuses,
-                                                SpeakerArrangement* pOutputBusArrangements, int32 numOutBuses)
+                                                SpeakerArrangement* pOutputBusArrangements, int32 numOutBuses) noexcept
 {
   return SetBusArrangements(*this, pInputBusArrangements, numInBuses, pOutputBusArrangements, numOutBuses, GetHost())
            ? kResultTrue
            : kResultFalse;
 }
 
-tresult PLUGIN_API PlugVST3::setActive(TBool state)
+tresult PLUGIN_API PlugVST3::setActive(TBool state) noexcept
 {
   OnActivate(state != 0);
   return kResultOk;
 }
 
-tresult PLUGIN_API PlugVST3::setupProcessing(ProcessSetup& newSetup)
+tresult PLUGIN_API PlugVST3::setupProcessing(ProcessSetup& newSetup) noexcept
 {
   return SetupProcessing(newSetup) ? kResultOk : kResultFalse;
 }
 
-tresult PLUGIN_API PlugVST3::setProcessing(TBool state)
+tresult PLUGIN_API PlugVST3::setProcessing(TBool state) noexcept
 {
   SetProcessing(state != 0);
   return kResultOk;
 }
 
-tresult PLUGIN_API PlugVST3::process(ProcessData& data)
+tresult PLUGIN_API PlugVST3::process(ProcessData& data) noexcept
 {
   Process(data);
   return kResultOk;
 }
 
-tresult PLUGIN_API PlugVST3::canProcessSampleSize(int32 symbolicSampleSize)
+tresult PLUGIN_API PlugVST3::canProcessSampleSize(int32 symbolicSampleSize) noexcept
 {
   return CanProcessSampleSize(symbolicSampleSize) ? kResultTrue : kResultFalse;
 }
 
-uint32 PLUGIN_API PlugVST3::getLatencySamples()
+uint32 PLUGIN_API PlugVST3::getLatencySamples() noexcept
 {
   return static_cast<uint32>(GetLatency());
 }
 
-uint32 PLUGIN_API PlugVST3::getTailSamples()
+uint32 PLUGIN_API PlugVST3::getTailSamples() noexcept
 {
   return static_cast<uint32>(GetTailSize());
 }
 
-tresult PLUGIN_API PlugVST3::setState(IBStream* state)
+tresult PLUGIN_API PlugVST3::setState(IBStream* state) noexcept
 {
   const bool restored = PlugVST3State::SetState(*this, state);
   AnnouncePendingLatency();
   return restored ? kResultOk : kResultFalse;
 }
 
-tresult PLUGIN_API PlugVST3::getState(IBStream* state)
+tresult PLUGIN_API PlugVST3::getState(IBStream* state) noexcept
 {
   AnnouncePendingLatency();
   return PlugVST3State::GetState(*this, state) ? kResultOk : kResultFalse;
@@ -271,7 +273,7 @@ tresult PLUGIN_API PlugVST3::getState(IBStream* state)
 
 //--- IEditController
 
-tresult PLUGIN_API PlugVST3::getParameterInfo(int32 paramIndex, ParameterInfo& info)
+tresult PLUGIN_API PlugVST3::getParameterInfo(int32 paramIndex, ParameterInfo& info) noexcept
 {
   // No exception may reach the host.
   if (paramIndex < 0 || paramIndex >= parameters.getParameterCount())
@@ -279,20 +281,20 @@ tresult PLUGIN_API PlugVST3::getParameterInfo(int32 paramIndex, ParameterInfo& i
   return SingleComponentEffect::getParameterInfo(paramIndex, info);
 }
 
-ParamValue PLUGIN_API PlugVST3::getParamNormalized(ParamID tag)
+ParamValue PLUGIN_API PlugVST3::getParamNormalized(ParamID tag) noexcept
 {
   AnnouncePendingLatency();
   return SingleComponentEffect::getParamNormalized(tag);
 }
 
-tresult PLUGIN_API PlugVST3::setParamNormalized(ParamID tag, ParamValue value)
+tresult PLUGIN_API PlugVST3::setParamNormalized(ParamID tag, ParamValue value) noexcept
 {
   const bool set = SetParamNormalized(*this, tag, value);
   FollowLatencyOfParams();
   return set ? kResultOk : kResultFalse;
 }
 
-IPlugView* PLUGIN_API PlugVST3::createView(const char*)
+IPlugView* PLUGIN_API PlugVST3::createView(const char*) noexcept
 {
   return nullptr;
 }
@@ -307,7 +309,7 @@ tresult PlugVST3::getEditorState(IBStream*)
   return kResultOk;
 }
 
-tresult PLUGIN_API PlugVST3::setComponentState(IBStream*)
+tresult PLUGIN_API PlugVST3::setComponentState(IBStream*) noexcept
 {
   AnnouncePendingLatency();
   return kResultOk;
@@ -316,7 +318,7 @@ tresult PLUGIN_API PlugVST3::setComponentState(IBStream*)
 //--- IMidiMapping
 
 tresult PLUGIN_API PlugVST3::getMidiControllerAssignment(int32 busIndex, int16 channel, CtrlNumber midiControllerNumber,
-                                                         ParamID& tag)
+                                                         ParamID& tag) noexcept
 {
   if (busIndex == 0 && channel == 0)
   {
@@ -328,14 +330,14 @@ tresult PLUGIN_API PlugVST3::getMidiControllerAssignment(int32 busIndex, int16 c
 
 //--- IUnitInfo
 
-tresult PLUGIN_API PlugVST3::getUnitInfo(int32 unitIndex, UnitInfo& info)
+tresult PLUGIN_API PlugVST3::getUnitInfo(int32 unitIndex, UnitInfo& info) noexcept
 {
   if (unitIndex < 0 || unitIndex >= getUnitCount())
     return kResultFalse;
   return SingleComponentEffect::getUnitInfo(unitIndex, info);
 }
 
-tresult PLUGIN_API PlugVST3::getProgramName(ProgramListID listId, int32 programIndex, String128 name)
+tresult PLUGIN_API PlugVST3::getProgramName(ProgramListID listId, int32 programIndex, String128 name) noexcept
 {
   if (listId == static_cast<ProgramListID>(kPresetListTag) && NPresets() > 0)
   {
@@ -345,19 +347,19 @@ tresult PLUGIN_API PlugVST3::getProgramName(ProgramListID listId, int32 programI
   return kResultFalse;
 }
 
-int32 PLUGIN_API PlugVST3::getProgramListCount()
+int32 PLUGIN_API PlugVST3::getProgramListCount() noexcept
 {
   return 0;
 }
 
-tresult PLUGIN_API PlugVST3::getProgramListInfo(int32, ProgramListInfo&)
+tresult PLUGIN_API PlugVST3::getProgramListInfo(int32, ProgramListInfo&) noexcept
 {
   return kResultFalse;
 }
 
 //--- ChannelContext::IInfoListener
 
-tresult PLUGIN_API PlugVST3::setChannelContextInfos(IAttributeList* list)
+tresult PLUGIN_API PlugVST3::setChannelContextInfos(IAttributeList* list) noexcept
 {
   return SetChannelContextInfos(list) ? kResultOk : kResultFalse;
 }
@@ -373,7 +375,7 @@ bool PlugVST3::isTypeOf(FClassID s, bool askBaseClass) const
   return askBaseClass && SingleComponentEffect::isTypeOf(s, true);
 }
 
-tresult PLUGIN_API PlugVST3::queryInterface(const TUID iid, void** obj)
+tresult PLUGIN_API PlugVST3::queryInterface(const TUID iid, void** obj) noexcept
 {
   if (!obj)
     return kInvalidArgument;

@@ -59,52 +59,52 @@ public:
   Steinberg::IPlugView* GetEditorView() const { return nullptr; }
 
   //--- IPluginBase
-  tresult PLUGIN_API initialize(Steinberg::FUnknown* context) SMTG_OVERRIDE;
-  tresult PLUGIN_API terminate() SMTG_OVERRIDE;
+  tresult PLUGIN_API initialize(Steinberg::FUnknown* context) noexcept SMTG_OVERRIDE;
+  tresult PLUGIN_API terminate() noexcept SMTG_OVERRIDE;
   //--- IAudioProcessor / IComponent
   tresult PLUGIN_API setBusArrangements(Steinberg::Vst::SpeakerArrangement* pInputBusArrangements, Steinberg::int32 numInBuses,
-                                        Steinberg::Vst::SpeakerArrangement* pOutputBusArrangements, Steinberg::int32 numOutBuses) SMTG_OVERRIDE;
-  tresult PLUGIN_API setActive(Steinberg::TBool state) SMTG_OVERRIDE;
-  tresult PLUGIN_API setupProcessing(Steinberg::Vst::ProcessSetup& newSetup) SMTG_OVERRIDE;
-  tresult PLUGIN_API setProcessing(Steinberg::TBool state) SMTG_OVERRIDE;
-  tresult PLUGIN_API process(Steinberg::Vst::ProcessData& data) SMTG_OVERRIDE;
-  tresult PLUGIN_API canProcessSampleSize(Steinberg::int32 symbolicSampleSize) SMTG_OVERRIDE;
-  Steinberg::uint32 PLUGIN_API getLatencySamples() SMTG_OVERRIDE;
-  Steinberg::uint32 PLUGIN_API getTailSamples() SMTG_OVERRIDE;
-  tresult PLUGIN_API setState(Steinberg::IBStream* state) SMTG_OVERRIDE;
-  tresult PLUGIN_API getState(Steinberg::IBStream* state) SMTG_OVERRIDE;
+                                        Steinberg::Vst::SpeakerArrangement* pOutputBusArrangements, Steinberg::int32 numOutBuses) noexcept SMTG_OVERRIDE;
+  tresult PLUGIN_API setActive(Steinberg::TBool state) noexcept SMTG_OVERRIDE;
+  tresult PLUGIN_API setupProcessing(Steinberg::Vst::ProcessSetup& newSetup) noexcept SMTG_OVERRIDE;
+  tresult PLUGIN_API setProcessing(Steinberg::TBool state) noexcept SMTG_OVERRIDE;
+  tresult PLUGIN_API process(Steinberg::Vst::ProcessData& data) noexcept SMTG_OVERRIDE;
+  tresult PLUGIN_API canProcessSampleSize(Steinberg::int32 symbolicSampleSize) noexcept SMTG_OVERRIDE;
+  Steinberg::uint32 PLUGIN_API getLatencySamples() noexcept SMTG_OVERRIDE;
+  Steinberg::uint32 PLUGIN_API getTailSamples() noexcept SMTG_OVERRIDE;
+  tresult PLUGIN_API setState(Steinberg::IBStream* state) noexcept SMTG_OVERRIDE;
+  tresult PLUGIN_API getState(Steinberg::IBStream* state) noexcept SMTG_OVERRIDE;
   //--- IEditController
   /** The SDK base throws for an index outside the list; a host gets false instead. */
-  tresult PLUGIN_API getParameterInfo(Steinberg::int32 paramIndex, Steinberg::Vst::ParameterInfo& info) SMTG_OVERRIDE;
-  Steinberg::Vst::ParamValue PLUGIN_API getParamNormalized(Steinberg::Vst::ParamID tag) SMTG_OVERRIDE;
-  tresult PLUGIN_API setParamNormalized(Steinberg::Vst::ParamID tag, Steinberg::Vst::ParamValue value) SMTG_OVERRIDE;
-  Steinberg::IPlugView* PLUGIN_API createView(const char* name) SMTG_OVERRIDE;
-  tresult PLUGIN_API setComponentState(Steinberg::IBStream* state) SMTG_OVERRIDE;
+  tresult PLUGIN_API getParameterInfo(Steinberg::int32 paramIndex, Steinberg::Vst::ParameterInfo& info) noexcept SMTG_OVERRIDE;
+  Steinberg::Vst::ParamValue PLUGIN_API getParamNormalized(Steinberg::Vst::ParamID tag) noexcept SMTG_OVERRIDE;
+  tresult PLUGIN_API setParamNormalized(Steinberg::Vst::ParamID tag, Steinberg::Vst::ParamValue value) noexcept SMTG_OVERRIDE;
+  Steinberg::IPlugView* PLUGIN_API createView(const char* name) noexcept SMTG_OVERRIDE;
+  tresult PLUGIN_API setComponentState(Steinberg::IBStream* state) noexcept SMTG_OVERRIDE;
   /** The single component receives its whole state through setState, so these have nothing to do. */
   tresult setEditorState(Steinberg::IBStream* state);
   tresult getEditorState(Steinberg::IBStream* state);
   //--- IMidiMapping
   tresult PLUGIN_API getMidiControllerAssignment(Steinberg::int32 busIndex, Steinberg::int16 channel,
                                                  Steinberg::Vst::CtrlNumber midiControllerNumber,
-                                                 Steinberg::Vst::ParamID& tag) SMTG_OVERRIDE;
+                                                 Steinberg::Vst::ParamID& tag) noexcept SMTG_OVERRIDE;
   //--- IUnitInfo
   /** The SDK base throws for an index outside the list; a host gets false instead. */
-  tresult PLUGIN_API getUnitInfo(Steinberg::int32 unitIndex, Steinberg::Vst::UnitInfo& info) SMTG_OVERRIDE;
+  tresult PLUGIN_API getUnitInfo(Steinberg::int32 unitIndex, Steinberg::Vst::UnitInfo& info) noexcept SMTG_OVERRIDE;
   tresult PLUGIN_API getProgramName(Steinberg::Vst::ProgramListID listId, Steinberg::int32 programIndex,
-                                    Steinberg::Vst::String128 name) SMTG_OVERRIDE;
-  Steinberg::int32 PLUGIN_API getProgramListCount() SMTG_OVERRIDE;
-  tresult PLUGIN_API getProgramListInfo(Steinberg::int32 listIndex, Steinberg::Vst::ProgramListInfo& info) SMTG_OVERRIDE;
+                                    Steinberg::Vst::String128 name) noexcept SMTG_OVERRIDE;
+  Steinberg::int32 PLUGIN_API getProgramListCount() noexcept SMTG_OVERRIDE;
+  tresult PLUGIN_API getProgramListInfo(Steinberg::int32 listIndex, Steinberg::Vst::ProgramListInfo& info) noexcept SMTG_OVERRIDE;
   //--- ChannelContext::IInfoListener
-  tresult PLUGIN_API setChannelContextInfos(Steinberg::Vst::IAttributeList* list) SMTG_OVERRIDE;
+  tresult PLUGIN_API setChannelContextInfos(Steinberg::Vst::IAttributeList* list) noexcept SMTG_OVERRIDE;
 
   //--- FObject / FUnknown
   static Steinberg::FClassID getFClassID() { return "PlugVST3"; }
   Steinberg::FClassID isA() const SMTG_OVERRIDE { return getFClassID(); }
   bool isA(Steinberg::FClassID s) const SMTG_OVERRIDE { return isTypeOf(s, false); }
   bool isTypeOf(Steinberg::FClassID s, bool askBaseClass = true) const SMTG_OVERRIDE;
-  tresult PLUGIN_API queryInterface(const Steinberg::TUID iid, void** obj) SMTG_OVERRIDE;
-  Steinberg::uint32 PLUGIN_API addRef() SMTG_OVERRIDE { return SingleComponentEffect::addRef(); }
-  Steinberg::uint32 PLUGIN_API release() SMTG_OVERRIDE { return SingleComponentEffect::release(); }
+  tresult PLUGIN_API queryInterface(const Steinberg::TUID iid, void** obj) noexcept SMTG_OVERRIDE;
+  Steinberg::uint32 PLUGIN_API addRef() noexcept SMTG_OVERRIDE { return SingleComponentEffect::addRef(); }
+  Steinberg::uint32 PLUGIN_API release() noexcept SMTG_OVERRIDE { return SingleComponentEffect::release(); }
 
 private:
   /** Main thread: takes over the latency the parameters ask for; a change is announced to the host at once. */

@@ -162,7 +162,7 @@ bool PlugVST3ProcessorBase::SetBusArrangements(SingleComponentEffect& component,
 {
   // These hosts ignore a refusal, so they are always told yes; the buses then follow a matching request and stay
   // as they are otherwise, and processing copes with whatever channel counts the host then passes.
-  const bool alwaysYes = hostId == kHostArdour || hostId == kHostMixbus;
+  const bool alwaysYes = HostIgnoresRefusedArrangements(hostId);
 
   SetChannelConnections(kInput, 0, MaxNChannels(kInput), false);
   SetChannelConnections(kOutput, 0, MaxNChannels(kOutput), false);

@@ -67,8 +67,7 @@ bool SetState(PlugVST3& plug, IBStream* stream)
     return false;
 
   IByteChunk chunk;
-  // WaveLab answers every read with an error although it delivers the data.
-  if (!ReadWholeStream(stream, chunk, plug.GetHost() == kHostWaveLab))
+  if (!ReadWholeStream(stream, chunk, HostReportsErrorsOnGoodReads(plug.GetHost())))
     return false;
 
   // Everything is checked before anything is applied, so a refused state leaves the plug-in as it was.

@@ -1,8 +1,7 @@
 // Tests of the API base: configuration copy, host identification, editor routes, queues and the idle tick.
 #include "Plug/PlugAPIBase.h"
 #include "Plug/PlugHostId.h"
-#include "Plug/PlugRunLoop.h"
-#include "support/FakeRunLoop.h"
+#include "support/FakeTimerScheduler.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +9,7 @@
 #include <vector>
 
 using namespace plug;
-using plug::test::FakeRunLoop;
+using plug::test::FakeTimerScheduler;
 
 namespace {
 
@@ -167,6 +166,7 @@ TEST(APIBase, EditorMidiBeyondQueueCapacityIsDropped)
 
 TEST(APIBase, IdleTickDrainsProcessorMidiOnlyWithAnEditor)
 {
+  FakeTimerScheduler scheduler; // outlives the plug-ins' timers
   TestAPI withEditor(true);
   TestAPI without(false);
   for (TestAPI* plug : {&withEditor, &without})
@@ -179,11 +179,8 @@ TEST(APIBase, IdleTickDrainsProcessorMidiOnlyWithAnEditor)
 
   withEditor.CreateTimer();
   without.CreateTimer();
-  FakeRunLoop runLoop;
-  RunLoopBroker::Get().AddRunLoop(&runLoop);
-  EXPECT_EQ(runLoop.GetIntervalAt(0), PlugAPIBase::kIdleTimerMs);
-  runLoop.FireTimers();
-  RunLoopBroker::Get().RemoveRunLoop(&runLoop);
+  EXPECT_EQ(scheduler.IntervalAt(0), PlugAPIBase::kIdleTimerMs);
+  scheduler.Fire();
 
   EXPECT_EQ(withEditor.mMidiSeen, (std::vector<int>{60, 62}));
   EXPECT_EQ(withEditor.ProcessorMidiQueued(), 0);
@@ -196,17 +193,15 @@ TEST(APIBase, IdleTickDrainsProcessorMidiOnlyWithAnEditor)
 
 TEST(APIBase, DestroyedPluginLeavesNoTimerBehind)
 {
-  FakeRunLoop runLoop;
-  RunLoopBroker::Get().AddRunLoop(&runLoop);
+  FakeTimerScheduler scheduler;
   {
     TestAPI plug;
     plug.CreateTimer();
     plug.CreateTimer(); // a second call replaces the first timer
-    EXPECT_EQ(runLoop.GetTimerCount(), 1);
+    EXPECT_EQ(scheduler.Count(), 1);
   }
-  EXPECT_EQ(runLoop.GetTimerCount(), 0);
-  EXPECT_EQ(runLoop.FireTimers(), 0);
-  RunLoopBroker::Get().RemoveRunLoop(&runLoop);
+  EXPECT_EQ(scheduler.Count(), 0);
+  EXPECT_EQ(scheduler.Fire(), 0);
 }
 
 TEST(APIBase, CompareStateUsesFloatPrecision)

@@ -190,6 +190,25 @@ TEST(Parameters, OnlyTheRootUnit)
   EXPECT_NE(units->getProgramListInfo(0, list), kResultOk);
 }
 
+TEST(Parameters, TheProgramListNamesTheOneEmptyPresetSlot)
+{
+  KvorHost host;
+  ASSERT_TRUE(host.Ok());
+  FUnknownPtr<IUnitInfo> units(host.Controller());
+  ASSERT_TRUE(units);
+  String128 name{};
+  ASSERT_EQ(units->getProgramName(65537, 0, name), kResultOk);
+  EXPECT_EQ(plug::host::Utf16ToUtf8(name, 128), "empty");
+  // Past the one slot the name is empty; another list is not there.
+  for (int32 index : {1, -1})
+  {
+    name[0] = u'x';
+    ASSERT_EQ(units->getProgramName(65537, index, name), kResultOk) << index;
+    EXPECT_EQ(plug::host::Utf16ToUtf8(name, 128), "") << index;
+  }
+  EXPECT_NE(units->getProgramName(0, 0, name), kResultOk);
+}
+
 TEST(Parameters, MidiMappingAndChannelContextFaces)
 {
   KvorHost host;

@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "Plug/PlugRunLoop.h"
+#include "Plug/VST3/PlugVST3_RunLoop.h"
 #include "Plug/PlugTimer.h"
 #include "support/TestHandlers.h"
 
@@ -76,6 +76,7 @@ TEST(RunLoopBrokerThreadTest, ConcurrentRunLoopsAndTimersLeaveNothingBehind)
 {
   constexpr int kRounds = 2000;
   RunLoopBroker& broker = RunLoopBroker::Get();
+  SetTimerScheduler(&broker); // the core's timers tick through the broker, as in a VST3 plug-in
   LockedRunLoop first, second;
   test::CountingTimerHandler handler;
 

@@ -89,7 +89,7 @@ const PluginFactory::ClassEntry* PluginFactory::ClassAt(int32 index) const
   return &mClasses[static_cast<size_t>(index)];
 }
 
-tresult PLUGIN_API PluginFactory::queryInterface(const TUID iid, void** obj)
+tresult PLUGIN_API PluginFactory::queryInterface(const TUID iid, void** obj) noexcept
 {
   if (!obj)
     return kInvalidArgument;
@@ -101,12 +101,12 @@ tresult PLUGIN_API PluginFactory::queryInterface(const TUID iid, void** obj)
   return kNoInterface;
 }
 
-uint32 PLUGIN_API PluginFactory::addRef()
+uint32 PLUGIN_API PluginFactory::addRef() noexcept
 {
   return ++mRefCount;
 }
 
-uint32 PLUGIN_API PluginFactory::release()
+uint32 PLUGIN_API PluginFactory::release() noexcept
 {
   const uint32 left = --mRefCount;
   if (left == 0)
@@ -114,7 +114,7 @@ uint32 PLUGIN_API PluginFactory::release()
   return left;
 }
 
-tresult PLUGIN_API PluginFactory::getFactoryInfo(PFactoryInfo* info)
+tresult PLUGIN_API PluginFactory::getFactoryInfo(PFactoryInfo* info) noexcept
 {
   if (!info)
     return kInvalidArgument;
@@ -122,12 +122,12 @@ tresult PLUGIN_API PluginFactory::getFactoryInfo(PFactoryInfo* info)
   return kResultOk;
 }
 
-int32 PLUGIN_API PluginFactory::countClasses()
+int32 PLUGIN_API PluginFactory::countClasses() noexcept
 {
   return static_cast<int32>(mClasses.size());
 }
 
-tresult PLUGIN_API PluginFactory::getClassInfo(int32 index, PClassInfo* info)
+tresult PLUGIN_API PluginFactory::getClassInfo(int32 index, PClassInfo* info) noexcept
 {
   const ClassEntry* entry = ClassAt(index);
   if (!entry || !info)
@@ -136,7 +136,7 @@ tresult PLUGIN_API PluginFactory::getClassInfo(int32 index, PClassInfo* info)
   return kResultOk;
 }
 
-tresult PLUGIN_API PluginFactory::getClassInfo2(int32 index, PClassInfo2* info)
+tresult PLUGIN_API PluginFactory::getClassInfo2(int32 index, PClassInfo2* info) noexcept
 {
   const ClassEntry* entry = ClassAt(index);
   if (!entry || !info)
@@ -145,7 +145,7 @@ tresult PLUGIN_API PluginFactory::getClassInfo2(int32 index, PClassInfo2* info)
   return kResultOk;
 }
 
-tresult PLUGIN_API PluginFactory::getClassInfoUnicode(int32 index, PClassInfoW* info)
+tresult PLUGIN_API PluginFactory::getClassInfoUnicode(int32 index, PClassInfoW* info) noexcept
 {
   const ClassEntry* entry = ClassAt(index);
   if (!entry || !info)
@@ -160,7 +160,7 @@ tresult PLUGIN_API PluginFactory::getClassInfoUnicode(int32 index, PClassInfoW* 
   return kResultOk;
 }
 
-tresult PLUGIN_API PluginFactory::createInstance(FIDString cid, FIDString iid, void** obj)
+tresult PLUGIN_API PluginFactory::createInstance(FIDString cid, FIDString iid, void** obj) noexcept
 {
   if (!obj)
     return kInvalidArgument;
@@ -183,7 +183,7 @@ tresult PLUGIN_API PluginFactory::createInstance(FIDString cid, FIDString iid, v
   return kResultOk;
 }
 
-tresult PLUGIN_API PluginFactory::setHostContext(FUnknown* context)
+tresult PLUGIN_API PluginFactory::setHostContext(FUnknown* context) noexcept
 {
   mHostContext = context;
   return kResultOk;

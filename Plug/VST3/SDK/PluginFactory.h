@@ -33,22 +33,22 @@ public:
   Steinberg::FUnknown* GetHostContext() const { return mHostContext; }
 
   //--- FUnknown
-  Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID iid, void** obj) SMTG_OVERRIDE;
-  Steinberg::uint32 PLUGIN_API addRef() SMTG_OVERRIDE;
-  Steinberg::uint32 PLUGIN_API release() SMTG_OVERRIDE;
+  Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID iid, void** obj) noexcept SMTG_OVERRIDE;
+  Steinberg::uint32 PLUGIN_API addRef() noexcept SMTG_OVERRIDE;
+  Steinberg::uint32 PLUGIN_API release() noexcept SMTG_OVERRIDE;
 
   //--- IPluginFactory
-  Steinberg::tresult PLUGIN_API getFactoryInfo(Steinberg::PFactoryInfo* info) SMTG_OVERRIDE;
-  Steinberg::int32 PLUGIN_API countClasses() SMTG_OVERRIDE;
-  Steinberg::tresult PLUGIN_API getClassInfo(Steinberg::int32 index, Steinberg::PClassInfo* info) SMTG_OVERRIDE;
-  Steinberg::tresult PLUGIN_API createInstance(Steinberg::FIDString cid, Steinberg::FIDString iid, void** obj) SMTG_OVERRIDE;
+  Steinberg::tresult PLUGIN_API getFactoryInfo(Steinberg::PFactoryInfo* info) noexcept SMTG_OVERRIDE;
+  Steinberg::int32 PLUGIN_API countClasses() noexcept SMTG_OVERRIDE;
+  Steinberg::tresult PLUGIN_API getClassInfo(Steinberg::int32 index, Steinberg::PClassInfo* info) noexcept SMTG_OVERRIDE;
+  Steinberg::tresult PLUGIN_API createInstance(Steinberg::FIDString cid, Steinberg::FIDString iid, void** obj) noexcept SMTG_OVERRIDE;
 
   //--- IPluginFactory2
-  Steinberg::tresult PLUGIN_API getClassInfo2(Steinberg::int32 index, Steinberg::PClassInfo2* info) SMTG_OVERRIDE;
+  Steinberg::tresult PLUGIN_API getClassInfo2(Steinberg::int32 index, Steinberg::PClassInfo2* info) noexcept SMTG_OVERRIDE;
 
   //--- IPluginFactory3
-  Steinberg::tresult PLUGIN_API getClassInfoUnicode(Steinberg::int32 index, Steinberg::PClassInfoW* info) SMTG_OVERRIDE;
-  Steinberg::tresult PLUGIN_API setHostContext(Steinberg::FUnknown* context) SMTG_OVERRIDE;
+  Steinberg::tresult PLUGIN_API getClassInfoUnicode(Steinberg::int32 index, Steinberg::PClassInfoW* info) noexcept SMTG_OVERRIDE;
+  Steinberg::tresult PLUGIN_API setHostContext(Steinberg::FUnknown* context) noexcept SMTG_OVERRIDE;
 
 private:
   struct ClassEntry

@@ -88,12 +88,12 @@ AudioBus* SingleComponentEffect::getAudioBus(BusDirection dir, int32 index)
 
 //--- IPluginBase
 
-tresult PLUGIN_API SingleComponentEffect::initialize(FUnknown* context)
+tresult PLUGIN_API SingleComponentEffect::initialize(FUnknown* context) noexcept
 {
   return EditControllerEx1::initialize(context);
 }
 
-tresult PLUGIN_API SingleComponentEffect::terminate()
+tresult PLUGIN_API SingleComponentEffect::terminate() noexcept
 {
   // The buses are rebuilt by the next initialize, so none may survive a terminate.
   removeAllBusses();
@@ -102,24 +102,24 @@ tresult PLUGIN_API SingleComponentEffect::terminate()
 
 //--- IComponent
 
-tresult PLUGIN_API SingleComponentEffect::getControllerClassId(TUID /*classId*/)
+tresult PLUGIN_API SingleComponentEffect::getControllerClassId(TUID /*classId*/) noexcept
 {
   // There is no separate controller class: the host finds the controller by asking this object.
   return kNotImplemented;
 }
 
-tresult PLUGIN_API SingleComponentEffect::setIoMode(IoMode /*mode*/)
+tresult PLUGIN_API SingleComponentEffect::setIoMode(IoMode /*mode*/) noexcept
 {
   return kNotImplemented;
 }
 
-int32 PLUGIN_API SingleComponentEffect::getBusCount(MediaType type, BusDirection dir)
+int32 PLUGIN_API SingleComponentEffect::getBusCount(MediaType type, BusDirection dir) noexcept
 {
   BusList* list = getBusList(type, dir);
   return list ? static_cast<int32>(list->size()) : 0;
 }
 
-tresult PLUGIN_API SingleComponentEffect::getBusInfo(MediaType type, BusDirection dir, int32 index, BusInfo& bus)
+tresult PLUGIN_API SingleComponentEffect::getBusInfo(MediaType type, BusDirection dir, int32 index, BusInfo& bus) noexcept
 {
   BusList* list = getBusList(type, dir);
   if (!list || index < 0 || index >= static_cast<int32>(list->size()))
@@ -129,12 +129,12 @@ tresult PLUGIN_API SingleComponentEffect::getBusInfo(MediaType type, BusDirectio
   return list->at(static_cast<size_t>(index))->getInfo(bus) ? kResultTrue : kResultFalse;
 }
 
-tresult PLUGIN_API SingleComponentEffect::getRoutingInfo(RoutingInfo& /*inInfo*/, RoutingInfo& /*outInfo*/)
+tresult PLUGIN_API SingleComponentEffect::getRoutingInfo(RoutingInfo& /*inInfo*/, RoutingInfo& /*outInfo*/) noexcept
 {
   return kNotImplemented;
 }
 
-tresult PLUGIN_API SingleComponentEffect::activateBus(MediaType type, BusDirection dir, int32 index, TBool state)
+tresult PLUGIN_API SingleComponentEffect::activateBus(MediaType type, BusDirection dir, int32 index, TBool state) noexcept
 {
   BusList* list = getBusList(type, dir);
   if (!list || index < 0 || index >= static_cast<int32>(list->size()))
@@ -143,24 +143,24 @@ tresult PLUGIN_API SingleComponentEffect::activateBus(MediaType type, BusDirecti
   return kResultTrue;
 }
 
-tresult PLUGIN_API SingleComponentEffect::setActive(TBool /*state*/)
+tresult PLUGIN_API SingleComponentEffect::setActive(TBool /*state*/) noexcept
 {
   return kResultOk;
 }
 
-tresult PLUGIN_API SingleComponentEffect::setState(IBStream* /*state*/)
+tresult PLUGIN_API SingleComponentEffect::setState(IBStream* /*state*/) noexcept
 {
   return kNotImplemented;
 }
 
-tresult PLUGIN_API SingleComponentEffect::getState(IBStream* /*state*/)
+tresult PLUGIN_API SingleComponentEffect::getState(IBStream* /*state*/) noexcept
 {
   return kNotImplemented;
 }
 
 //--- IAudioProcessor
 
-tresult PLUGIN_API SingleComponentEffect::setBusArrangements(SpeakerArrangement* inputs, int32 numIns, SpeakerArrangement* outputs, int32 numOuts)
+tresult PLUGIN_API SingleComponentEffect::setBusArrangements(SpeakerArrangement* inputs, int32 numIns, SpeakerArrangement* outputs, int32 numOuts) noexcept
 {
   if (numIns < 0 || numOuts < 0 || (numIns > 0 && !inputs) || (numOuts > 0 && !outputs))
     return kInvalidArgument;
@@ -187,7 +187,7 @@ tresult PLUGIN_API SingleComponentEffect::setBusArrangements(SpeakerArrangement*
   return kResultTrue;
 }
 
-tresult PLUGIN_API SingleComponentEffect::getBusArrangement(BusDirection dir, int32 index, SpeakerArrangement& arr)
+tresult PLUGIN_API SingleComponentEffect::getBusArrangement(BusDirection dir, int32 index, SpeakerArrangement& arr) noexcept
 {
   AudioBus* bus = getAudioBus(dir, index);
   if (!bus)
@@ -196,17 +196,17 @@ tresult PLUGIN_API SingleComponentEffect::getBusArrangement(BusDirection dir, in
   return kResultTrue;
 }
 
-tresult PLUGIN_API SingleComponentEffect::canProcessSampleSize(int32 symbolicSampleSize)
+tresult PLUGIN_API SingleComponentEffect::canProcessSampleSize(int32 symbolicSampleSize) noexcept
 {
   return symbolicSampleSize == kSample32 ? kResultTrue : kResultFalse;
 }
 
-uint32 PLUGIN_API SingleComponentEffect::getLatencySamples()
+uint32 PLUGIN_API SingleComponentEffect::getLatencySamples() noexcept
 {
   return 0;
 }
 
-tresult PLUGIN_API SingleComponentEffect::setupProcessing(ProcessSetup& setup)
+tresult PLUGIN_API SingleComponentEffect::setupProcessing(ProcessSetup& setup) noexcept
 {
   // A set-up this object cannot honour must not replace the one process() relies on.
   if (canProcessSampleSize(setup.symbolicSampleSize) != kResultTrue)
@@ -215,24 +215,24 @@ tresult PLUGIN_API SingleComponentEffect::setupProcessing(ProcessSetup& setup)
   return kResultOk;
 }
 
-tresult PLUGIN_API SingleComponentEffect::setProcessing(TBool /*state*/)
+tresult PLUGIN_API SingleComponentEffect::setProcessing(TBool /*state*/) noexcept
 {
   return kResultOk;
 }
 
-tresult PLUGIN_API SingleComponentEffect::process(ProcessData& /*data*/)
+tresult PLUGIN_API SingleComponentEffect::process(ProcessData& /*data*/) noexcept
 {
   return kResultOk;
 }
 
-uint32 PLUGIN_API SingleComponentEffect::getTailSamples()
+uint32 PLUGIN_API SingleComponentEffect::getTailSamples() noexcept
 {
   return kNoTail;
 }
 
 //--- IProcessContextRequirements
 
-uint32 PLUGIN_API SingleComponentEffect::getProcessContextRequirements()
+uint32 PLUGIN_API SingleComponentEffect::getProcessContextRequirements() noexcept
 {
   // What a plug-in that follows the host's transport reads: tempo, metre, musical and bar positions, the loop and
   // whether the transport runs or cycles.
@@ -243,7 +243,7 @@ uint32 PLUGIN_API SingleComponentEffect::getProcessContextRequirements()
 
 //--- FUnknown
 
-tresult PLUGIN_API SingleComponentEffect::queryInterface(const TUID iid, void** obj)
+tresult PLUGIN_API SingleComponentEffect::queryInterface(const TUID iid, void** obj) noexcept
 {
   if (!obj)
     return kInvalidArgument;

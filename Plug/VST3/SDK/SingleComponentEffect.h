@@ -29,36 +29,36 @@ public:
   tresult removeAllBusses();
 
   //--- IPluginBase (both the component's and the controller's face land here)
-  tresult PLUGIN_API initialize(FUnknown* context) SMTG_OVERRIDE;
-  tresult PLUGIN_API terminate() SMTG_OVERRIDE;
+  tresult PLUGIN_API initialize(FUnknown* context) noexcept SMTG_OVERRIDE;
+  tresult PLUGIN_API terminate() noexcept SMTG_OVERRIDE;
 
   //--- IComponent
-  tresult PLUGIN_API getControllerClassId(TUID classId) SMTG_OVERRIDE;
-  tresult PLUGIN_API setIoMode(IoMode mode) SMTG_OVERRIDE;
-  int32 PLUGIN_API getBusCount(MediaType type, BusDirection dir) SMTG_OVERRIDE;
-  tresult PLUGIN_API getBusInfo(MediaType type, BusDirection dir, int32 index, BusInfo& bus) SMTG_OVERRIDE;
-  tresult PLUGIN_API getRoutingInfo(RoutingInfo& inInfo, RoutingInfo& outInfo) SMTG_OVERRIDE;
-  tresult PLUGIN_API activateBus(MediaType type, BusDirection dir, int32 index, TBool state) SMTG_OVERRIDE;
-  tresult PLUGIN_API setActive(TBool state) SMTG_OVERRIDE;
-  tresult PLUGIN_API setState(IBStream* state) SMTG_OVERRIDE;
-  tresult PLUGIN_API getState(IBStream* state) SMTG_OVERRIDE;
+  tresult PLUGIN_API getControllerClassId(TUID classId) noexcept SMTG_OVERRIDE;
+  tresult PLUGIN_API setIoMode(IoMode mode) noexcept SMTG_OVERRIDE;
+  int32 PLUGIN_API getBusCount(MediaType type, BusDirection dir) noexcept SMTG_OVERRIDE;
+  tresult PLUGIN_API getBusInfo(MediaType type, BusDirection dir, int32 index, BusInfo& bus) noexcept SMTG_OVERRIDE;
+  tresult PLUGIN_API getRoutingInfo(RoutingInfo& inInfo, RoutingInfo& outInfo) noexcept SMTG_OVERRIDE;
+  tresult PLUGIN_API activateBus(MediaType type, BusDirection dir, int32 index, TBool state) noexcept SMTG_OVERRIDE;
+  tresult PLUGIN_API setActive(TBool state) noexcept SMTG_OVERRIDE;
+  tresult PLUGIN_API setState(IBStream* state) noexcept SMTG_OVERRIDE;
+  tresult PLUGIN_API getState(IBStream* state) noexcept SMTG_OVERRIDE;
 
   //--- IAudioProcessor
-  tresult PLUGIN_API setBusArrangements(SpeakerArrangement* inputs, int32 numIns, SpeakerArrangement* outputs, int32 numOuts) SMTG_OVERRIDE;
-  tresult PLUGIN_API getBusArrangement(BusDirection dir, int32 index, SpeakerArrangement& arr) SMTG_OVERRIDE;
-  tresult PLUGIN_API canProcessSampleSize(int32 symbolicSampleSize) SMTG_OVERRIDE;
-  uint32 PLUGIN_API getLatencySamples() SMTG_OVERRIDE;
-  tresult PLUGIN_API setupProcessing(ProcessSetup& setup) SMTG_OVERRIDE;
-  tresult PLUGIN_API setProcessing(TBool state) SMTG_OVERRIDE;
-  tresult PLUGIN_API process(ProcessData& data) SMTG_OVERRIDE;
-  uint32 PLUGIN_API getTailSamples() SMTG_OVERRIDE;
+  tresult PLUGIN_API setBusArrangements(SpeakerArrangement* inputs, int32 numIns, SpeakerArrangement* outputs, int32 numOuts) noexcept SMTG_OVERRIDE;
+  tresult PLUGIN_API getBusArrangement(BusDirection dir, int32 index, SpeakerArrangement& arr) noexcept SMTG_OVERRIDE;
+  tresult PLUGIN_API canProcessSampleSize(int32 symbolicSampleSize) noexcept SMTG_OVERRIDE;
+  uint32 PLUGIN_API getLatencySamples() noexcept SMTG_OVERRIDE;
+  tresult PLUGIN_API setupProcessing(ProcessSetup& setup) noexcept SMTG_OVERRIDE;
+  tresult PLUGIN_API setProcessing(TBool state) noexcept SMTG_OVERRIDE;
+  tresult PLUGIN_API process(ProcessData& data) noexcept SMTG_OVERRIDE;
+  uint32 PLUGIN_API getTailSamples() noexcept SMTG_OVERRIDE;
 
   //--- IProcessContextRequirements
-  uint32 PLUGIN_API getProcessContextRequirements() SMTG_OVERRIDE;
+  uint32 PLUGIN_API getProcessContextRequirements() noexcept SMTG_OVERRIDE;
 
   //--- FObject / FUnknown
   OBJ_METHODS(SingleComponentEffect, EditControllerEx1)
-  tresult PLUGIN_API queryInterface(const TUID iid, void** obj) SMTG_OVERRIDE;
+  tresult PLUGIN_API queryInterface(const TUID iid, void** obj) noexcept SMTG_OVERRIDE;
   REFCOUNT_METHODS(EditControllerEx1)
 
 protected:

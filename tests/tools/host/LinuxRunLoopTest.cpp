@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "Plug/PlugRunLoop.h"
+#include "Plug/VST3/PlugVST3_RunLoop.h"
 #include "Plug/PlugTimer.h"
 #include "support/TestHandlers.h"
 #include "tools/host/LinuxRunLoop.h"
@@ -169,6 +169,7 @@ TEST(LinuxRunLoopTest, RejectsBadRegistrations)
 TEST(LinuxRunLoopTest, PluginTimerTicksOnTheThreadRunningTheLoop)
 {
   RunLoopBroker& broker = RunLoopBroker::Get();
+  SetTimerScheduler(&broker); // the core's timers tick through the broker, as in a VST3 plug-in
   LinuxRunLoop loop;
   std::vector<std::thread::id> tickThreads;
   // Made before any run loop is known, as the plug-in's idle timer is: it waits, then ticks on the host's.

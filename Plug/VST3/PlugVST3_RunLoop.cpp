@@ -1,21 +1,60 @@
 // RunLoopBroker: keeps the hosts' run loops and moves timers between them as they come and go.
-#include "Plug/PlugRunLoop.h"
+#include "Plug/VST3/PlugVST3_RunLoop.h"
 
 #include <algorithm>
-
-namespace Steinberg {
-namespace Linux {
-// The SDK declares these interface identifiers but none of its sources that we build defines them.
-DEF_CLASS_IID(IEventHandler)
-DEF_CLASS_IID(ITimerHandler)
-DEF_CLASS_IID(IRunLoop)
-} // namespace Linux
-} // namespace Steinberg
+#include <atomic>
 
 namespace plug {
 
 using Steinberg::IPtr;
 using Steinberg::kResultOk;
+
+namespace {
+
+/** A core timer as the host's run loop sees it. */
+class TargetHandler final : public Steinberg::Linux::ITimerHandler
+{
+public:
+  explicit TargetHandler(ITimerScheduler::Target* target) : mTarget(target) { mTarget->AddRef(); }
+
+  void PLUGIN_API onTimer() override
+  {
+    addRef(); // the tick may unschedule this timer, and with it the run loop's reference
+    mTarget->Tick();
+    release();
+  }
+
+  Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID iid, void** obj) override
+  {
+    using namespace Steinberg;
+    if (FUnknownPrivate::iidEqual(iid, FUnknown::iid) || FUnknownPrivate::iidEqual(iid, Linux::ITimerHandler::iid))
+    {
+      addRef();
+      *obj = static_cast<Linux::ITimerHandler*>(this);
+      return kResultOk;
+    }
+    *obj = nullptr;
+    return kNoInterface;
+  }
+
+  Steinberg::uint32 PLUGIN_API addRef() override { return ++mRefCount; }
+
+  Steinberg::uint32 PLUGIN_API release() override
+  {
+    const Steinberg::uint32 count = --mRefCount;
+    if (count == 0)
+      delete this;
+    return count;
+  }
+
+private:
+  ~TargetHandler() { mTarget->Release(); }
+
+  std::atomic<Steinberg::uint32> mRefCount{1};
+  ITimerScheduler::Target* mTarget;
+};
+
+} // namespace
 
 RunLoopBroker& RunLoopBroker::Get()
 {
@@ -140,36 +179,40 @@ IPtr<RunLoopBroker::IRunLoop> RunLoopBroker::Current() const
 
 void RunLoopBroker::RegisterTimer(ITimerHandler* handler, uint32_t intervalMs)
 {
-  if (!handler)
-    return;
-
-  IPtr<IRunLoop> target;
-  PendingMove move;
-  {
-    std::lock_guard<std::mutex> lock(mMutex);
-    if (FindTimer(handler))
-      return;
-    if (!mRunLoops.empty())
-      target = mRunLoops.back().mRunLoop;
-    handler->addRef();
-    mTimers.push_back({handler, intervalMs, nullptr, 0});
-    move = Place(mTimers.back(), target);
-  }
-
-  if (target)
-    RegisterOn(target, move);
+  Register(handler, intervalMs, nullptr);
 }
 
-void RunLoopBroker::UnregisterTimer(ITimerHandler* handler)
+void RunLoopBroker::Register(ITimerHandler* handler, uint32_t intervalMs, Target* target)
 {
   if (!handler)
     return;
 
+  IPtr<IRunLoop> runLoop;
+  PendingMove move;
+  {
+    std::lock_guard<std::mutex> lock(mMutex);
+    const bool targetKnown = target && std::any_of(mTimers.begin(), mTimers.end(), [target](const TimerEntry& e) { return e.mTarget == target; });
+    if (FindTimer(handler) || targetKnown)
+      return;
+    if (!mRunLoops.empty())
+      runLoop = mRunLoops.back().mRunLoop;
+    handler->addRef();
+    mTimers.push_back({handler, intervalMs, nullptr, 0, target});
+    move = Place(mTimers.back(), runLoop);
+  }
+
+  if (runLoop)
+    RegisterOn(runLoop, move);
+}
+
+template <class Match>
+void RunLoopBroker::UnregisterWhere(Match match)
+{
   IPtr<ITimerHandler> released;
   IPtr<IRunLoop> runLoop;
   {
     std::lock_guard<std::mutex> lock(mMutex);
-    auto it = std::find_if(mTimers.begin(), mTimers.end(), [handler](const TimerEntry& e) { return e.mHandler == handler; });
+    auto it = std::find_if(mTimers.begin(), mTimers.end(), match);
     if (it == mTimers.end())
       return;
     released = Steinberg::owned(it->mHandler);
@@ -178,7 +221,27 @@ void RunLoopBroker::UnregisterTimer(ITimerHandler* handler)
   }
 
   if (runLoop)
-    runLoop->unregisterTimer(handler);
+    runLoop->unregisterTimer(released);
+}
+
+void RunLoopBroker::UnregisterTimer(ITimerHandler* handler)
+{
+  if (handler)
+    UnregisterWhere([handler](const TimerEntry& e) { return e.mHandler == handler; });
+}
+
+void RunLoopBroker::Schedule(Target* target, uint32_t intervalMs)
+{
+  if (!target)
+    return;
+  IPtr<ITimerHandler> handler = Steinberg::owned(new TargetHandler(target));
+  Register(handler, intervalMs, target);
+}
+
+void RunLoopBroker::Unschedule(Target* target)
+{
+  if (target)
+    UnregisterWhere([target](const TimerEntry& e) { return e.mTarget == target; });
 }
 
 int RunLoopBroker::GetRunLoopCount() const

@@ -5,6 +5,8 @@
 #include <mutex>
 #include <vector>
 
+#include "Plug/PlugTimer.h"
+
 #include "pluginterfaces/base/smartpointer.h"
 #include "pluginterfaces/gui/iplugview.h"
 
@@ -17,7 +19,7 @@ namespace plug {
  *  Meant for the host's main thread; the lists are locked anyway because some hosts make their first calls from
  *  other threads. No run loop or handler is ever called with the lock held, so a timer callback may freely create
  *  or destroy timers and add or remove run loops. */
-class RunLoopBroker
+class RunLoopBroker final : public ITimerScheduler
 {
 public:
   using IRunLoop = Steinberg::Linux::IRunLoop;
@@ -43,6 +45,10 @@ public:
   /** Unregisters handler from its run loop and drops the broker's reference; unknown handlers are ignored. */
   void UnregisterTimer(ITimerHandler* handler);
 
+  /** The core's timers: each target is wrapped in a timer handler of its own and registered as above. */
+  void Schedule(Target* target, uint32_t intervalMs) override;
+  void Unschedule(Target* target) override;
+
   int GetRunLoopCount() const;
   int GetTimerCount() const;
   /** Timers waiting for a run loop. */
@@ -61,6 +67,7 @@ private:
     uint32_t mIntervalMs;
     IRunLoop* mRunLoop; // where it is (being) registered; null while dormant
     uint64_t mTicket;   // changes with every placement, so a late registration can tell it is outdated
+    Target* mTarget;    // the core timer it ticks, if any
   };
 
   /** A registration to be made outside the lock. */
@@ -74,6 +81,10 @@ private:
   RunLoopBroker() = default;
 
   TimerEntry* FindTimer(ITimerHandler* handler);
+  void Register(ITimerHandler* handler, uint32_t intervalMs, Target* target);
+  /** Unregisters the first timer that matches and drops the broker's reference. */
+  template <class Match>
+  void UnregisterWhere(Match match);
   /** Places timer on runLoop (or makes it dormant) in the lists; answers the registration still to be made. */
   PendingMove Place(TimerEntry& timer, IRunLoop* runLoop);
   /** Makes a registration that the lists already show, then takes it back if the timer was stopped or placed
