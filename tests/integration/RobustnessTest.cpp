@@ -70,15 +70,17 @@ TEST(Robustness, MissingAndNullBuffers)
   struct Case
   {
     const char* mName;
-    bool mNullInputArray, mNullOutputArray, mNullLeft, mWithInputBus, mWithOutputBus;
+    bool mNullInputArray, mNullOutputArray, mNullLeftIn, mNullLeftOut, mWithInputBus, mWithOutputBus;
   };
   const Case cases[] = {
-    {"null input array", true, false, false, true, true},
-    {"null output array", false, true, false, true, true},
-    {"null left channel pointers", false, false, true, true, true},
-    {"no buses at all", false, false, false, false, false},
-    {"no input bus", false, false, false, false, true},
-    {"no output bus", false, false, false, true, false},
+    {"null input array", true, false, false, false, true, true},
+    {"null output array", false, true, false, false, true, true},
+    {"null left channel pointers", false, false, true, true, true, true},
+    {"null left input pointer", false, false, true, false, true, true},
+    {"null left output pointer", false, false, false, true, true, true},
+    {"no buses at all", false, false, false, false, false, false},
+    {"no input bus", false, false, false, false, false, true},
+    {"no output bus", false, false, false, false, true, false},
   };
   auto run = [](const Case& c, auto sample) {
     using T = decltype(sample);
@@ -86,16 +88,16 @@ TEST(Robustness, MissingAndNullBuffers)
     ASSERT_TRUE(host.Ok());
     ASSERT_TRUE(host.Start(sizeof(T) == sizeof(double), kBlock));
     std::vector<T> in(kBlock, T(0.5)), outL(kBlock, T(7)), outR(kBlock, T(7));
-    T* inputs[] = {c.mNullLeft ? nullptr : in.data(), in.data()};
-    T* outputs[] = {c.mNullLeft ? nullptr : outL.data(), outR.data()};
+    T* inputs[] = {c.mNullLeftIn ? nullptr : in.data(), in.data()};
+    T* outputs[] = {c.mNullLeftOut ? nullptr : outL.data(), outR.data()};
     ASSERT_EQ(ProcessDirect<T>(host.Processor(), kBlock, c.mNullInputArray ? nullptr : inputs, 2,
                                c.mNullOutputArray ? nullptr : outputs, 2, nullptr, c.mWithInputBus, c.mWithOutputBus),
               kResultOk);
 
     const bool readsRight = !c.mNullInputArray && c.mWithInputBus;
-    const bool readsLeft = readsRight && !c.mNullLeft;
+    const bool readsLeft = readsRight && !c.mNullLeftIn;
     const bool writesRight = !c.mNullOutputArray && c.mWithOutputBus;
-    const bool writesLeft = writesRight && !c.mNullLeft;
+    const bool writesLeft = writesRight && !c.mNullLeftOut;
     std::vector<T> expectedL, expectedR;
     ExpectedOutput(PlainValues(), kRate, std::vector<T>(kBlock, readsLeft ? T(0.5) : T(0)),
                    std::vector<T>(kBlock, readsRight ? T(0.5) : T(0)), expectedL, expectedR);
