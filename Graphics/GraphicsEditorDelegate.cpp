@@ -2,7 +2,9 @@
 #include "Graphics/GraphicsEditorDelegate.h"
 
 #include "Graphics/Graphics.h"
+#include "Graphics/IControl.h"
 #include "Plug/PlugByteChunk.h"
+#include "Plug/PlugParameter.h"
 
 #include <cmath>
 #include <cstdint>
@@ -58,6 +60,8 @@ void GraphicsEditorDelegate::CloseWindow()
     mLastWidth = graphics->Width();
     mLastHeight = graphics->Height();
     mLastScale = graphics->GetDrawScale();
+    // A gesture under way when the editor closes ends here, while the host can still be told.
+    graphics->ReleaseMouseCapture();
     graphics->CloseWindow();
     mGraphics = nullptr;
     delete graphics;
@@ -86,12 +90,50 @@ bool GraphicsEditorDelegate::OnKeyUp(const IKeyPress& key)
   return ForwardKey(key, true);
 }
 
+void GraphicsEditorDelegate::PopupHostContextMenu(IControl&, int, IPopupMenu&, int, int) {}
+
 void GraphicsEditorDelegate::SendParameterValueFromDelegate(int paramIdx, double value, bool normalized)
 {
-  // No control is attached to an engine yet, so the value has nowhere to go but the editor hook.
-  (void)value;
-  (void)normalized;
+  if (mGraphics)
+  {
+    const IParam* param = GetParam(paramIdx);
+    // A plain value can only be normalised by its parameter; an index outside the list reaches no control.
+    if (!normalized && param)
+      value = param->ToNormalized(value);
+    if (normalized || param)
+      mGraphics->ForStandardControlsFunc([&](IControl* control) {
+        for (int valIdx = 0; valIdx < control->NVals(); ++valIdx)
+          if (control->GetParamIdx(valIdx) == paramIdx)
+            control->SetValueFromDelegate(value, valIdx);
+      });
+  }
   OnParamChangeUI(paramIdx, kDelegate);
+}
+
+void GraphicsEditorDelegate::SendControlValueFromDelegate(int ctrlTag, double normalizedValue)
+{
+  if (!mGraphics)
+    return;
+  if (IControl* control = mGraphics->GetControlWithTag(ctrlTag))
+    control->SetValueFromDelegate(normalizedValue, 0);
+}
+
+void GraphicsEditorDelegate::SendControlMsgFromDelegate(int ctrlTag, int msgTag, int dataSize, const void* pData)
+{
+  if (!mGraphics)
+    return;
+  if (IControl* control = mGraphics->GetControlWithTag(ctrlTag))
+    control->OnMsgFromDelegate(msgTag, dataSize, pData);
+}
+
+void GraphicsEditorDelegate::SendMidiMsgFromDelegate(const IMidiMsg& msg)
+{
+  if (mGraphics)
+    mGraphics->ForStandardControlsFunc([&](IControl* control) {
+      if (control->GetWantsMidi())
+        control->OnMidi(msg);
+    });
+  OnMidiMsgUI(msg);
 }
 
 bool GraphicsEditorDelegate::SerializeEditorState(IByteChunk& chunk) const
@@ -133,13 +175,19 @@ int GraphicsEditorDelegate::UnserializeEditorState(const IByteChunk& chunk, int 
   float scale = 0.f;
   const int pos = ReadEditorRecord(chunk, startPos, width, height, scale);
 
+  // Zeros mean "no size remembered"; anything else must be a usable size, or it would end up in the window.
+  const bool noSize = width == 0 && height == 0 && scale == 0.f;
+  const bool usable = width > 0 && height > 0 && std::isfinite(scale) && scale > 0.f;
   if (!mGraphics)
   {
-    mLastWidth = width;
-    mLastHeight = height;
-    mLastScale = scale;
+    if (noSize || usable)
+    {
+      mLastWidth = width;
+      mLastHeight = height;
+      mLastScale = scale;
+    }
   }
-  else if (width != 0 && height != 0 && scale != 0.f)
+  else if (usable)
   {
     mGraphics->Resize(width, height, scale, true);
   }

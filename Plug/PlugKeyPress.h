@@ -19,8 +19,9 @@ struct IKeyPress
   {
     if (text)
     {
-      std::strncpy(utf8, text, sizeof(utf8) - 1);
-      utf8[sizeof(utf8) - 1] = '\0';
+      const size_t length = strnlen(text, sizeof(utf8) - 1);
+      std::memcpy(utf8, text, length);
+      utf8[length] = '\0';
     }
   }
 };

@@ -5,10 +5,12 @@
 #include "Plug/VST3/PlugVST3_RunLoop.h"
 #include "Plug/VST3/PlugVST3_Defs.h"
 #include "Plug/VST3/PlugVST3_State.h"
+#include "Plug/VST3/PlugVST3View.h"
 
 #include "pluginterfaces/vst/ivsthostapplication.h"
 
 #include <cstring>
+#include <new>
 
 using namespace Steinberg;
 using namespace Steinberg::Vst;
@@ -294,9 +296,25 @@ tresult PLUGIN_API PlugVST3::setParamNormalized(ParamID tag, ParamValue value) n
   return set ? kResultOk : kResultFalse;
 }
 
-IPlugView* PLUGIN_API PlugVST3::createView(const char*) noexcept
+IPlugView* PLUGIN_API PlugVST3::createView(const char* name) noexcept
 {
-  return nullptr;
+  if (!name || std::strcmp(name, ViewType::kEditor) != 0)
+    return nullptr;
+  auto* view = new (std::nothrow) PlugVST3View<PlugVST3>(*this);
+  if (view)
+    mEditorView = view;
+  return view;
+}
+
+IPlugView* PlugVST3::GetEditorView() const
+{
+  return mEditorView;
+}
+
+void PlugVST3::ForgetEditorView(const PlugVST3View<PlugVST3>* view)
+{
+  if (mEditorView == view)
+    mEditorView = nullptr;
 }
 
 tresult PlugVST3::setEditorState(IBStream*)

@@ -14,6 +14,9 @@
 
 namespace plug {
 
+template <class Plug>
+class PlugVST3View;
+
 class PlugVST3 : public PlugAPIBase,
                  public PlugVST3ProcessorBase,
                  public PlugVST3ControllerBase,
@@ -55,8 +58,10 @@ public:
    *  once. Default: the reported latency, i.e. the latency does not follow the parameters. */
   virtual int GetLatencyForParams() const { return GetLatency(); }
 
-  /** The last view made by createView, or null. */
-  Steinberg::IPlugView* GetEditorView() const { return nullptr; }
+  /** The last view made by createView while it exists, or null. */
+  Steinberg::IPlugView* GetEditorView() const;
+  /** Called by a view that is going: it stops being the remembered one. */
+  void ForgetEditorView(const PlugVST3View<PlugVST3>* view);
 
   //--- IPluginBase
   tresult PLUGIN_API initialize(Steinberg::FUnknown* context) noexcept SMTG_OVERRIDE;
@@ -114,6 +119,7 @@ private:
 
   std::atomic<bool> mLatencyRestartPending{false};
   Steinberg::Linux::IRunLoop* mHostRunLoop = nullptr; // the host context's run loop, known to the broker
+  PlugVST3View<PlugVST3>* mEditorView = nullptr;      // not owned: the host holds it, and it holds this object
 };
 
 } // namespace plug

@@ -1,11 +1,15 @@
-// Tests of the graphics editor delegate without a drawing engine: open/close, remembered size, editor record.
+// Tests of the graphics editor delegate: open and close, the remembered size, the editor record, values to controls.
 #include "Graphics/Graphics.h"
 #include "Graphics/GraphicsEditorDelegate.h"
 #include "Plug/PlugByteChunk.h"
+#include "support/RecordingGraphics.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <limits>
+#include <string>
 #include <vector>
 
 using namespace plug;
@@ -13,53 +17,27 @@ using namespace plug::graphics;
 
 namespace {
 
-struct Events
-{
-  int opened = 0;
-  int closed = 0;
-  int destroyed = 0;
-  std::vector<int> resizeRequests;
-};
-
-class FakeGraphics : public Graphics
+class TestDelegate : public testkit::RecordingDelegate
 {
 public:
-  FakeGraphics(GraphicsEditorDelegate& dlg, Events& events) : Graphics(dlg, 171, 596, 60, 1.f), mEvents(events) {}
-  ~FakeGraphics() override { ++mEvents.destroyed; }
-  void* OpenWindow(void*) override
+  TestDelegate()
   {
-    ++mEvents.opened;
-    return this;
-  }
-  void CloseWindow() override { ++mEvents.closed; }
-  void GetMouseLocation(float& x, float& y) const override { x = y = 0.f; }
-
-private:
-  Events& mEvents;
-};
-
-class TestDelegate : public GraphicsEditorDelegate
-{
-public:
-  TestDelegate() : GraphicsEditorDelegate(1)
-  {
-    SetSizeConstraints(85, 342, 298, 1192);
-    SetMakeGraphicsFunc([this] { return new FakeGraphics(*this, mEvents); });
-  }
-  void BeginInformHostOfParamChangeFromUI(int) override {}
-  void EndInformHostOfParamChangeFromUI(int) override {}
-  bool EditorResizeFromUI(int w, int, bool) override
-  {
-    mEvents.resizeRequests.push_back(w);
-    return true;
+    SetMakeGraphicsFunc([this] {
+      auto* graphics = new testkit::RecordingGraphics(*this);
+      graphics->mDestroyedFlag = &mDestroyed;
+      ++mCreated;
+      return graphics;
+    });
   }
   void OnUIClose() override
   {
     ++mUICloses;
     CloseWindow(); // a close from inside the close must do nothing
   }
+  testkit::RecordingGraphics* UI() const { return static_cast<testkit::RecordingGraphics*>(GetUI()); }
 
-  Events mEvents;
+  int mCreated = 0;
+  int mDestroyed = 0;
   int mUICloses = 0;
 };
 
@@ -89,18 +67,22 @@ TEST(GraphicsEditorDelegate, ReopenedEditorTakesTheRememberedSizeAndScale)
   dlg.GetUI()->Resize(256, 700, 1.5f);
   dlg.CloseWindow();
   EXPECT_EQ(dlg.mUICloses, 1);
-  EXPECT_EQ(dlg.mEvents.closed, 1);
-  EXPECT_EQ(dlg.mEvents.destroyed, 1);
+  EXPECT_EQ(dlg.mDestroyed, 1);
   EXPECT_EQ(dlg.GetUI(), nullptr);
   EXPECT_EQ(dlg.GetRememberedWidth(), 256);
   EXPECT_EQ(dlg.GetRememberedHeight(), 700);
   EXPECT_FLOAT_EQ(dlg.GetRememberedScale(), 1.5f);
 
+  // The new engine starts at the default size and is resized before its window opens.
   dlg.OpenWindow(nullptr);
+  EXPECT_EQ(dlg.mCreated, 2);
   EXPECT_EQ(dlg.GetUI()->Width(), 256);
   EXPECT_EQ(dlg.GetUI()->Height(), 700);
   EXPECT_FLOAT_EQ(dlg.GetUI()->GetDrawScale(), 1.5f);
-  EXPECT_EQ(dlg.mEvents.opened, 2);
+  const std::vector<std::string> names = dlg.UI()->OpNames();
+  const auto resize = std::find(names.begin(), names.end(), "DrawResize");
+  const auto open = std::find(names.begin(), names.end(), "OpenWindow");
+  EXPECT_LT(resize - names.begin(), open - names.begin());
 }
 
 TEST(GraphicsEditorDelegate, EditorRecordBeforeAnyOpenIsZero)
@@ -131,7 +113,58 @@ TEST(GraphicsEditorDelegate, EditorRecordRoundTripsWhileClosed)
   EXPECT_FLOAT_EQ(reader.GetUI()->GetDrawScale(), 1.25f);
 }
 
-TEST(GraphicsEditorDelegate, ShortOrZeroRecordKeepsTheDefaultSize)
+IByteChunk Record(int32_t width, int32_t height, float scale)
+{
+  IByteChunk chunk;
+  chunk.Put(&width);
+  chunk.Put(&height);
+  chunk.Put(&scale);
+  return chunk;
+}
+
+TEST(GraphicsEditorDelegate, ZeroRecordForgetsTheRememberedSizeAndRoundTripsAsZeros)
+{
+  TestDelegate dlg;
+  dlg.OpenWindow(nullptr);
+  dlg.GetUI()->Resize(200, 500, 1.25f);
+  dlg.CloseWindow();
+  EXPECT_EQ(dlg.UnserializeEditorState(Record(0, 0, 0.f), 0), 12);
+  IByteChunk written;
+  ASSERT_TRUE(dlg.SerializeEditorState(written));
+  EXPECT_EQ(Bytes(written), std::vector<uint8_t>(12, 0));
+
+  dlg.OpenWindow(nullptr);
+  EXPECT_EQ(dlg.GetUI()->Width(), 171);
+  EXPECT_EQ(dlg.GetUI()->Height(), 596);
+}
+
+TEST(GraphicsEditorDelegate, UnusableRecordIsRefusedAndLeavesTheRememberedSize)
+{
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const IByteChunk records[] = {Record(300, 0, 1.f),   Record(-171, 596, 1.f), Record(171, 596, 0.f),
+                                Record(171, 596, -2.f), Record(171, 596, nan),   Record(171, 596, inf)};
+  for (const IByteChunk& record : records)
+  {
+    TestDelegate dlg;
+    dlg.OpenWindow(nullptr);
+    dlg.GetUI()->Resize(200, 500, 1.25f);
+    dlg.CloseWindow();
+    dlg.UnserializeEditorState(record, 0);
+    EXPECT_EQ(dlg.GetRememberedWidth(), 200);
+    EXPECT_EQ(dlg.GetRememberedHeight(), 500);
+    EXPECT_FLOAT_EQ(dlg.GetRememberedScale(), 1.25f);
+
+    // The same record while the editor is open changes nothing either.
+    dlg.OpenWindow(nullptr);
+    dlg.UnserializeEditorState(record, 0);
+    EXPECT_EQ(dlg.GetUI()->Width(), 200);
+    EXPECT_EQ(dlg.GetUI()->Height(), 500);
+    EXPECT_FLOAT_EQ(dlg.GetUI()->GetDrawScale(), 1.25f);
+  }
+}
+
+TEST(GraphicsEditorDelegate, ShortRecordReadsWhatIsThereAndKeepsTheDefaultSize)
 {
   TestDelegate dlg;
   IByteChunk chunk;
@@ -140,31 +173,160 @@ TEST(GraphicsEditorDelegate, ShortOrZeroRecordKeepsTheDefaultSize)
   chunk.Put(&width);
   chunk.Put(&height);
   EXPECT_EQ(dlg.UnserializeEditorState(chunk, 0), -1);
-  EXPECT_EQ(dlg.GetRememberedWidth(), 300); // what was read before the shortfall is kept as read
+  // (300, 0, nothing) is no usable size: nothing is remembered.
+  EXPECT_EQ(dlg.GetRememberedWidth(), 0);
   EXPECT_EQ(dlg.GetRememberedHeight(), 0);
   EXPECT_EQ(dlg.GetRememberedScale(), 0.f);
 
   dlg.OpenWindow(nullptr);
   EXPECT_EQ(dlg.GetUI()->Width(), 171);
   EXPECT_EQ(dlg.GetUI()->Height(), 596);
-  EXPECT_TRUE(dlg.mEvents.resizeRequests.empty());
+  EXPECT_EQ(dlg.UI()->mDrawResizes, 0);
 }
 
 TEST(GraphicsEditorDelegate, RestoreWhileOpenResizesAtOnce)
 {
   TestDelegate dlg;
   dlg.OpenWindow(nullptr);
-  IByteChunk chunk;
-  const int32_t width = 1000;
-  const int32_t height = 100;
-  const float scale = 5.f;
-  chunk.Put(&width);
-  chunk.Put(&height);
-  chunk.Put(&scale);
-  EXPECT_EQ(dlg.UnserializeEditorState(chunk, 0), 12);
+  EXPECT_EQ(dlg.UnserializeEditorState(Record(1000, 100, 5.f), 0), 12);
   // Limits of the delegate and the engine's scale range apply.
   EXPECT_EQ(dlg.GetUI()->Width(), 342);
   EXPECT_EQ(dlg.GetUI()->Height(), 298);
   EXPECT_FLOAT_EQ(dlg.GetUI()->GetDrawScale(), 2.f);
-  EXPECT_EQ(dlg.mEvents.resizeRequests, std::vector<int>{684});
+  EXPECT_EQ(dlg.mHostCalls, std::vector<std::string>{"resize 684 596 1"});
+}
+
+TEST(GraphicsEditorDelegate, CloseFromInsideTheCloseDoesNothing)
+{
+  TestDelegate dlg;
+  dlg.OpenWindow(nullptr);
+  dlg.CloseWindow();
+  EXPECT_EQ(dlg.mUICloses, 1);
+  EXPECT_EQ(dlg.mDestroyed, 1);
+  dlg.CloseWindow();
+  EXPECT_EQ(dlg.mDestroyed, 1);
+}
+
+// ---- Values and messages toward the controls ----
+
+class DelegateWithControls : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    dlg.GetParam(7)->InitDouble("Meter", 0.0, 0.0, 1.0, 0.001);
+    dlg.GetParam(3)->InitDouble("Gain", 0.0, -12.0, 12.0, 0.5, "dB", kFlagStepped);
+    dlg.OpenWindow(nullptr);
+    ui = dlg.UI();
+    needle = static_cast<testkit::ProbeControl*>(ui->AttachControl(new testkit::ProbeControl(IRECT(0, 0, 10, 10), 7)));
+    twoValues = static_cast<testkit::ProbeControl*>(
+      ui->AttachControl(new testkit::ProbeControl(IRECT(10, 0, 20, 10), {3, 7, 7})));
+    other = static_cast<testkit::ProbeControl*>(
+      ui->AttachControl(new testkit::ProbeControl(IRECT(20, 0, 30, 10), 3), 5));
+    dlg.mUICalls.clear();
+  }
+
+  TestDelegate dlg;
+  testkit::RecordingGraphics* ui = nullptr;
+  testkit::ProbeControl* needle = nullptr;
+  testkit::ProbeControl* twoValues = nullptr;
+  testkit::ProbeControl* other = nullptr;
+};
+
+TEST_F(DelegateWithControls, ParameterValueReachesEveryLinkedValueThenTheHook)
+{
+  dlg.SendParameterValueFromDelegate(7, 0.5, false);
+  EXPECT_DOUBLE_EQ(needle->GetValue(0), 0.5);
+  EXPECT_DOUBLE_EQ(twoValues->GetValue(1), 0.5);
+  EXPECT_DOUBLE_EQ(twoValues->GetValue(2), 0.5);
+  EXPECT_DOUBLE_EQ(twoValues->GetValue(0), 0.0);
+  EXPECT_DOUBLE_EQ(other->GetValue(0), 0.0);
+  EXPECT_EQ(dlg.mUICalls, std::vector<std::string>{"7 from 4"});
+  EXPECT_TRUE(dlg.mHostCalls.empty()); // values from the plug-in never go back to the host
+}
+
+TEST_F(DelegateWithControls, ParameterValueNeverRunsTheControlsAction)
+{
+  int actions = 0;
+  needle->SetActionFunction([&](IControl*) { ++actions; });
+  dlg.SendParameterValueFromDelegate(7, 0.25, true);
+  EXPECT_DOUBLE_EQ(needle->GetValue(0), 0.25);
+  EXPECT_EQ(actions, 0);
+}
+
+TEST_F(DelegateWithControls, PlainValueIsSnappedClampedAndNormalised)
+{
+  dlg.SendParameterValueFromDelegate(3, 3.2, false); // step 0.5: 3.0 of -12..12
+  EXPECT_DOUBLE_EQ(other->GetValue(0), 15.0 / 24.0);
+  dlg.SendParameterValueFromDelegate(3, 40.0, false);
+  EXPECT_DOUBLE_EQ(other->GetValue(0), 1.0);
+}
+
+TEST_F(DelegateWithControls, ValueForAParameterOutsideTheListReachesNoControl)
+{
+  dlg.SendParameterValueFromDelegate(99, 0.5, false);
+  dlg.SendParameterValueFromDelegate(-1, 0.5, false);
+  EXPECT_DOUBLE_EQ(needle->GetValue(0), 0.0);
+  EXPECT_EQ(dlg.mUICalls, (std::vector<std::string>{"99 from 4", "-1 from 4"}));
+}
+
+TEST_F(DelegateWithControls, WithoutAnEditorOnlyTheHookRuns)
+{
+  dlg.CloseWindow();
+  dlg.SendParameterValueFromDelegate(7, 0.5, false);
+  EXPECT_EQ(dlg.mUICalls, std::vector<std::string>{"7 from 4"});
+}
+
+TEST_F(DelegateWithControls, ControlValueAndMessageGoByTag)
+{
+  dlg.SendControlValueFromDelegate(5, 0.25);
+  EXPECT_DOUBLE_EQ(other->GetValue(0), 0.25);
+  dlg.SendControlValueFromDelegate(6, 0.75); // no control has tag 6
+  EXPECT_DOUBLE_EQ(other->GetValue(0), 0.25);
+  dlg.SendControlMsgFromDelegate(5, 42, 0, nullptr);
+  EXPECT_EQ(other->Count("OnMsg 42"), 1);
+}
+
+TEST_F(DelegateWithControls, MidiReachesOnlyControlsThatWantIt)
+{
+  other->SetWantsMidi(true);
+  dlg.SendMidiMsgFromDelegate(IMidiMsg(0, 0x90, 60, 100));
+  EXPECT_EQ(other->Count("OnMidi"), 1);
+  EXPECT_EQ(needle->Count("OnMidi"), 0);
+}
+
+TEST_F(DelegateWithControls, KeysGoToTheControlUnderTheMouse)
+{
+  other->mHandledKey = 'K';
+  ui->mMouseX = 25.f;
+  ui->mMouseY = 5.f;
+  EXPECT_TRUE(dlg.OnKeyDown(IKeyPress("k", 'K')));
+  EXPECT_FALSE(dlg.OnKeyDown(IKeyPress("j", 'J')));
+  EXPECT_EQ(other->Count("OnKeyDown"), 2);
+}
+
+TEST_F(DelegateWithControls, ScreenScaleReachesTheEngine)
+{
+  dlg.SetScreenScale(2.f);
+  EXPECT_FLOAT_EQ(ui->GetScreenScale(), 2.f);
+}
+
+TEST(GraphicsEditorDelegate, ClosingDuringADragEndsTheHostEdit)
+{
+  TestDelegate dlg;
+  dlg.OpenWindow(nullptr);
+  dlg.UI()->AttachControl(new testkit::ProbeControl(IRECT(0, 0, 10, 10), 2));
+  dlg.UI()->MouseDown(5, 5);
+  dlg.CloseWindow();
+  EXPECT_EQ(dlg.Gestures(), (std::vector<std::string>{"begin 2", "end 2"}));
+}
+
+TEST(GraphicsEditorDelegate, PluginDeletedWithItsEditorOpenDuringADrag)
+{
+  // The delegate's own overrides are gone by the time it deletes the engine: nothing may call them.
+  auto* dlg = new TestDelegate;
+  dlg->OpenWindow(nullptr);
+  dlg->UI()->AttachControl(new testkit::ProbeControl(IRECT(0, 0, 10, 10), 2));
+  dlg->UI()->MouseDown(5, 5);
+  delete dlg;
 }

@@ -1,11 +1,10 @@
-// Module entry and exit: nested-call counting, the bundle folder of the module, and the bundle registry.
+// Module entry and exit: nested-call counting, the bundle folder of the module, and its entry in the bundle map.
 #include "Plug/VST3/SDK/ModuleEntry.h"
 
 #include <dlfcn.h>
 
 #include <climits>
 #include <cstdlib>
-#include <map>
 #include <mutex>
 
 namespace {
@@ -24,18 +23,6 @@ ModuleState& State()
 {
   static ModuleState sState;
   return sState;
-}
-
-struct BundleRegistry
-{
-  std::mutex mMutex;
-  std::map<std::string, std::string> mResources;
-};
-
-BundleRegistry& Registry()
-{
-  static BundleRegistry sRegistry;
-  return sRegistry;
 }
 
 /** Any address inside this module: dladdr names the file it was loaded from. */
@@ -113,34 +100,6 @@ extern "C" SMTG_EXPORT_SYMBOL bool ModuleExit()
 }
 
 namespace plug {
-
-void RegisterBundle(const char* bundleID, const char* resourcesPath)
-{
-  if (!bundleID || !*bundleID)
-    return;
-  BundleRegistry& registry = Registry();
-  std::lock_guard<std::mutex> lock(registry.mMutex);
-  registry.mResources[bundleID] = resourcesPath ? resourcesPath : "";
-}
-
-void UnregisterBundle(const char* bundleID)
-{
-  if (!bundleID)
-    return;
-  BundleRegistry& registry = Registry();
-  std::lock_guard<std::mutex> lock(registry.mMutex);
-  registry.mResources.erase(bundleID);
-}
-
-std::string GetBundleResourcesPath(const char* bundleID)
-{
-  if (!bundleID)
-    return {};
-  BundleRegistry& registry = Registry();
-  std::lock_guard<std::mutex> lock(registry.mMutex);
-  auto it = registry.mResources.find(bundleID);
-  return it == registry.mResources.end() ? std::string() : it->second;
-}
 
 void SetModuleBundleID(const char* bundleID)
 {

@@ -1,8 +1,9 @@
-// Module entry and exit of a Linux VST3 bundle, the program's module hooks, and the bundle-to-resources map.
+// Module entry and exit of a Linux VST3 bundle, the program's module hooks, and the naming of its bundle.
 #pragma once
 
 #include <string>
 
+#include "Plug/PlugPaths.h"
 #include "pluginterfaces/base/fplatform.h"
 
 extern "C" {
@@ -23,12 +24,6 @@ bool InitModule();
 bool DeinitModule();
 
 namespace plug {
-
-/** Makes bundleID known with the folder of its resources. Re-registering an identifier replaces its folder. */
-void RegisterBundle(const char* bundleID, const char* resourcesPath);
-void UnregisterBundle(const char* bundleID);
-/** The resources folder registered for bundleID; empty when the identifier is unknown. */
-std::string GetBundleResourcesPath(const char* bundleID);
 
 /** Names the bundle of this module: registers bundleID with <bundle>/Contents/Resources of the bundle that
  *  ModuleEntry found. Meant for InitModule; ignored outside ModuleEntry's lifetime. The registration is removed

@@ -232,17 +232,6 @@ TEST(SingleComponentEffect, KeepsItsSetupWhenASampleSizeIsRefused)
   EXPECT_EQ(effect->getTailSamples(), kNoTail);
 }
 
-TEST(ModuleEntry, RegistryMapsBundleIdentifiersToResourceFolders)
-{
-  EXPECT_EQ(plug::GetBundleResourcesPath("org.kvor.test.unknown"), "");
-  EXPECT_EQ(plug::GetBundleResourcesPath(nullptr), "");
-  plug::RegisterBundle("org.kvor.test.a", "/a/Contents/Resources");
-  plug::RegisterBundle("org.kvor.test.a", "/b/Contents/Resources");
-  EXPECT_EQ(plug::GetBundleResourcesPath("org.kvor.test.a"), "/b/Contents/Resources");
-  plug::UnregisterBundle("org.kvor.test.a");
-  EXPECT_EQ(plug::GetBundleResourcesPath("org.kvor.test.a"), "");
-}
-
 TEST(ModuleEntry, FindsTheBundleThreeFoldersAboveTheModuleFile)
 {
   // Here the "module" is the test program itself: its bundle is three folders above its own file.

@@ -1,0 +1,42 @@
+// The engine's helper controls: panel fill and the frame-time ring with its read-out.
+#include "Graphics/IEngineControls.h"
+
+#include "Graphics/Graphics.h"
+
+namespace plug {
+namespace graphics {
+
+void IPanelControl::Draw(Graphics& g)
+{
+  g.PathClear();
+  g.PathRect(mRect);
+  g.PathFill(mPattern, IFillOptions(), &mBlend);
+}
+
+IFPSDisplayControl::IFPSDisplayControl(const IRECT& bounds, const char* label) : IControl(bounds), mLabel(label) {}
+
+void IFPSDisplayControl::Update(float frameTime)
+{
+  mReadPos = (mReadPos + 1) % kNumFrameTimes;
+  mFrameTimes[static_cast<size_t>(mReadPos)] = frameTime;
+  SetDirty(false, -1);
+}
+
+float IFPSDisplayControl::GetAverageFrameTime() const
+{
+  float sum = 0.f;
+  for (float t : mFrameTimes)
+    sum += t;
+  return sum / static_cast<float>(kNumFrameTimes);
+}
+
+void IFPSDisplayControl::Draw(Graphics& g)
+{
+  g.FillRect(COLOR_WHITE, mRect, &BLEND_50);
+  StrBuf text;
+  text.SetFormatted(64, "%s: %.2f ms", mLabel.Get(), GetAverageFrameTime() * 1000.f);
+  g.DrawText(DEFAULT_TEXT, text.Get(), mRect);
+}
+
+} // namespace graphics
+} // namespace plug

@@ -1,0 +1,103 @@
+// X11EditorWindow: the editor's child X window with its own connection, GL context, input and run-loop hooks.
+#pragma once
+
+#include "Graphics/Platforms/PlatformEvents.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace Steinberg {
+namespace Linux {
+class IRunLoop;
+} // namespace Linux
+} // namespace Steinberg
+
+namespace plug {
+namespace graphics {
+
+/** One open editor window inside a host's X window. It opens its own connection to the X server, so nothing it
+ *  does disturbs the host's; X errors on that connection are caught and never end the host, and the host's
+ *  error handler is only stood in for during the window's own calls. It has an OpenGL 3.2 core context (RGBA8,
+ *  double buffered, stencil 8); every GL entry saves the host's current context and restores it after.
+ *
+ *  The host's run loop watches the connection and ticks the frame timer; both call Pump, which handles the
+ *  queued X events and then draws a frame when the client has something to draw. Close (and the destructor)
+ *  unregister both from the run loop before anything else goes.
+ *
+ *  Main thread only. Sizes are device pixels; pointer positions reach the client in UI units. */
+class X11EditorWindow
+{
+public:
+  struct Options
+  {
+    int width = 0;   // device pixels, at least 1
+    int height = 0;
+    int fps = 60;    // frame timer rate, 1..1000
+    const char* displayName = nullptr; // the X server; null: $DISPLAY
+  };
+
+  explicit X11EditorWindow(IPlatformWindowClient& client);
+  ~X11EditorWindow();
+
+  X11EditorWindow(const X11EditorWindow&) = delete;
+  X11EditorWindow& operator=(const X11EditorWindow&) = delete;
+
+  /** Opens the window as a child of parent (an X window id) and shows it. With a run loop, events and frames
+   *  are pumped from it; without one the owner calls Pump. An open window is closed first. False, with nothing
+   *  left behind, when the display, the parent, the GL configuration or the context cannot be had. */
+  bool Open(unsigned long parent, Steinberg::Linux::IRunLoop* runLoop, const Options& options);
+  /** Unregisters from the run loop, then destroys the context, the window and the connection. Safe to call
+   *  again, and from inside a client callback. */
+  void Close();
+  bool IsOpen() const;
+  /** The X server connection was lost: the window stays inert until closed. */
+  bool IsConnectionLost() const;
+
+  /** The child window's X id, 0 when closed. */
+  unsigned long GetWindowId() const;
+  /** The connection's file descriptor that the run loop watches, -1 when closed. */
+  int GetConnectionFd() const;
+
+  /** Handles every queued X event without waiting, then draws a frame when the client is dirty or the window
+   *  was exposed or resized. */
+  void Pump();
+  /** The next pump draws a frame whether or not the client is dirty. */
+  void Invalidate();
+
+  /** Resizes the window (device pixels, at least 1 each). */
+  void Resize(int widthPx, int heightPx);
+  int GetWidth() const;
+  int GetHeight() const;
+  /** Pointer positions are divided by drawScale × screenScale (non-positive or non-finite values count as 1). */
+  void SetScales(float drawScale, float screenScale);
+
+  /** Runs fn with the window's GL context current and restores the caller's after; false (fn not run) when
+   *  closed. */
+  bool WithGLContext(const std::function<void()>& fn);
+
+  /** Shows a cursor kind and answers the kind shown before; kept while closed too. */
+  ECursor SetCursor(ECursor cursor);
+  /** Hides (a blank cursor) or shows the cursor. Hidden and locked, the cursor stays where it was hidden and
+   *  drags report the movement from there. Hiding when hidden (or showing when shown) changes nothing. */
+  void HideCursor(bool hide, bool lock);
+  bool IsCursorHidden() const;
+  /** Moves the pointer to (x, y) in UI units within the window. */
+  void MoveCursor(float x, float y);
+  /** The pointer position in UI units relative to the window; false when closed or on another screen. */
+  bool GetMouseLocation(float& x, float& y) const;
+
+  /** The CLIPBOARD selection's text (UTF-8). Waits a bounded time for its owner; false (text empty) when there
+   *  is none, it is not text, or the owner does not answer in time. */
+  bool GetClipboardText(std::string& text);
+  /** Takes the CLIPBOARD selection with text; the window serves it to other clients while it is open. */
+  bool SetClipboardText(const char* text);
+
+  struct Impl;
+
+private:
+  std::unique_ptr<Impl> mImpl;
+};
+
+} // namespace graphics
+} // namespace plug

@@ -1,0 +1,292 @@
+// X11Events: X events of the editor window turned into the client's pointer, key, size and focus calls.
+#include "Graphics/Platforms/X11WindowState.h"
+
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+
+#include <cmath>
+#include <cstring>
+
+namespace plug {
+namespace graphics {
+namespace {
+
+constexpr unsigned int kLeftButton = Button1;
+constexpr unsigned int kRightButton = Button3;
+constexpr unsigned int kWheelUp = Button4;
+constexpr unsigned int kWheelDown = Button5;
+
+bool IsKeypadKeySym(KeySym keysym)
+{
+  return keysym >= XK_KP_Space && keysym <= XK_KP_Equal;
+}
+
+/** Appends the UTF-8 form of a Latin-1 byte string (what XLookupString gives). */
+int Latin1ToUtf8(const char* in, int length, char* out, int capacity)
+{
+  int n = 0;
+  for (int i = 0; i < length; ++i)
+  {
+    const unsigned char c = static_cast<unsigned char>(in[i]);
+    const int need = c < 0x80 ? 1 : 2;
+    if (n + need > capacity)
+      return 0;
+    if (c < 0x80)
+      out[n++] = static_cast<char>(c);
+    else
+    {
+      out[n++] = static_cast<char>(0xC0 | (c >> 6));
+      out[n++] = static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return n;
+}
+
+} // namespace
+
+void X11EditorWindow::Impl::HandleEvent(XEvent& event)
+{
+  // The input method sees every event first (compose sequences, dead keys).
+  if (XFilterEvent(&event, None))
+    return;
+
+  switch (event.type)
+  {
+    case Expose:
+      if (event.xexpose.count == 0)
+        mNeedsFrame = true;
+      break;
+    case ConfigureNotify:
+      if (event.xconfigure.window == mWindow &&
+          (event.xconfigure.width != mWidth || event.xconfigure.height != mHeight))
+      {
+        mWidth = event.xconfigure.width;
+        mHeight = event.xconfigure.height;
+        mNeedsFrame = true;
+        mClient.OnWindowResized(mWidth, mHeight);
+      }
+      break;
+    case ButtonPress:
+    case ButtonRelease:
+      HandleButton(event.xbutton, event.type == ButtonPress);
+      break;
+    case MotionNotify:
+      HandleMotion(event.xmotion);
+      break;
+    case EnterNotify:
+    case LeaveNotify:
+      HandleCrossing(event.xcrossing, event.type == EnterNotify);
+      break;
+    case KeyPress:
+    case KeyRelease:
+      HandleKey(event.xkey, event.type == KeyPress);
+      break;
+    case FocusIn:
+    case FocusOut:
+      if (mInputContext)
+        (event.type == FocusIn ? XSetICFocus : XUnsetICFocus)(mInputContext);
+      mClient.OnFocusChanged(event.type == FocusIn);
+      break;
+    case MappingNotify:
+      XRefreshKeyboardMapping(&event.xmapping);
+      break;
+    case SelectionRequest:
+      ServeSelection(event.xselectionrequest);
+      break;
+    case SelectionClear:
+      if (event.xselectionclear.selection == mAtomClipboard)
+      {
+        mOwnsClipboard = false;
+        mClipboardText.clear();
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+float X11EditorWindow::Impl::ToUI(int devicePixels) const
+{
+  return static_cast<float>(devicePixels) / mPixelScale;
+}
+
+IMouseMod X11EditorWindow::Impl::ModifiersOf(unsigned int state) const
+{
+  IMouseMod mod;
+  mod.S = (state & ShiftMask) != 0;
+  mod.C = (state & ControlMask) != 0;
+  mod.A = (state & Mod1Mask) != 0;
+  return mod;
+}
+
+void X11EditorWindow::Impl::HandleButton(const XButtonEvent& event, bool press)
+{
+  PlatformMouseEvent out;
+  out.info.x = ToUI(event.x);
+  out.info.y = ToUI(event.y);
+  out.info.ms = ModifiersOf(event.state);
+
+  if (event.button == kWheelUp || event.button == kWheelDown)
+  {
+    if (!press)
+      return;
+    out.type = EPlatformMouseEvent::Wheel;
+    out.wheelDelta = event.button == kWheelUp ? 1.f : -1.f;
+    out.info.ms.L = true; // as a hover: the wheel carries the left flag like a move
+    mClient.OnMouseEvent(out);
+    return;
+  }
+  if (event.button != kLeftButton && event.button != kRightButton)
+    return;
+
+  out.info.ms.L = event.button == kLeftButton;
+  out.info.ms.R = event.button == kRightButton;
+  mPrevX = out.info.x;
+  mPrevY = out.info.y;
+  if (press)
+  {
+    // An embedded window gets keys only while it has the focus, and a click is the user asking for it.
+    ScopedXErrorTrap trap(mDisplay);
+    XSetInputFocus(mDisplay, mWindow, RevertToParent, event.time);
+    out.type = mClicks.OnPress(event.button, static_cast<uint32_t>(event.time), event.x, event.y)
+                 ? EPlatformMouseEvent::DoubleClick
+                 : EPlatformMouseEvent::Down;
+  }
+  else
+    out.type = EPlatformMouseEvent::Up;
+  mClient.OnMouseEvent(out);
+}
+
+void X11EditorWindow::Impl::HandleMotion(const XMotionEvent& event)
+{
+  if (mSkipWarpMotion && event.x == mWarpX && event.y == mWarpY)
+  {
+    mSkipWarpMotion = false; // the pointer only arrived where the window put it
+    return;
+  }
+
+  PlatformMouseEvent out;
+  out.info.x = ToUI(event.x);
+  out.info.y = ToUI(event.y);
+  out.info.ms = ModifiersOf(event.state);
+  const bool left = (event.state & Button1Mask) != 0;
+  const bool right = (event.state & Button3Mask) != 0;
+  if (left || right)
+  {
+    out.type = EPlatformMouseEvent::Drag;
+    out.info.ms.L = left;
+    out.info.ms.R = right && !left;
+  }
+  else
+  {
+    out.type = EPlatformMouseEvent::Move;
+    out.info.ms.L = true; // a hover carries the left flag, as on the editor's other platforms
+  }
+
+  if (mCursorHidden && mCursorLocked)
+  {
+    // The hidden cursor stays put: every step is measured from the lock point and the pointer goes back there.
+    out.info.dX = out.info.x - ToUI(mLockX);
+    out.info.dY = out.info.y - ToUI(mLockY);
+    mPrevX = ToUI(mLockX);
+    mPrevY = ToUI(mLockY);
+    WarpTo(mLockX, mLockY);
+  }
+  else
+  {
+    out.info.dX = out.info.x - mPrevX;
+    out.info.dY = out.info.y - mPrevY;
+    mPrevX = out.info.x;
+    mPrevY = out.info.y;
+  }
+  mClient.OnMouseEvent(out);
+}
+
+void X11EditorWindow::Impl::HandleCrossing(const XCrossingEvent& event, bool enter)
+{
+  if (event.mode == NotifyGrab)
+    return; // another client grabbed the pointer; the matching ungrab says where it is
+  if (!enter)
+    mClicks.Reset();
+  PlatformMouseEvent out;
+  out.type = enter ? EPlatformMouseEvent::Enter : EPlatformMouseEvent::Leave;
+  out.info.x = ToUI(event.x);
+  out.info.y = ToUI(event.y);
+  out.info.ms = ModifiersOf(event.state);
+  mClient.OnMouseEvent(out);
+}
+
+void X11EditorWindow::Impl::HandleKey(XKeyEvent& event, bool press)
+{
+  // The text ignores Control, as the key's character does on the editor's other platforms (Control-A is "a").
+  XKeyEvent lookup = event;
+  lookup.state &= ~static_cast<unsigned int>(ControlMask);
+  char buffer[32] = {};
+  char text[8] = {};
+  KeySym keysym = NoSymbol;
+  int length = 0;
+  if (press && mInputContext)
+  {
+    Status status = 0;
+    length = Xutf8LookupString(mInputContext, &lookup, text, static_cast<int>(sizeof(text)) - 1, &keysym, &status);
+    if (status != XLookupChars && status != XLookupBoth)
+      length = 0;
+    if (status == XLookupChars)
+      keysym = NoSymbol;
+  }
+  else
+  {
+    const int latin1 = XLookupString(&lookup, buffer, static_cast<int>(sizeof(buffer)) - 1, &keysym, nullptr);
+    length = Latin1ToUtf8(buffer, latin1, text, static_cast<int>(sizeof(text)) - 1);
+  }
+  // Longer texts (several characters from one key) do not fit a key press.
+  char keyText[5] = {};
+  if (length > 0 && length < static_cast<int>(sizeof(keyText)))
+    std::memcpy(keyText, text, static_cast<size_t>(length));
+
+  // The key's own code: the unshifted symbol, so Shift-1 is still the 1 key; the keypad keeps its Num Lock
+  // meaning.
+  const KeySym base = XLookupKeysym(&event, 0);
+  const KeySym effective = keysym != NoSymbol ? keysym : base;
+  const KeySym forCode = IsKeypadKeySym(effective) ? effective : base;
+
+  PlatformKeyEvent out;
+  const IMouseMod mod = ModifiersOf(event.state);
+  out.key = IKeyPress(keyText, X11KeySymToVK(forCode), mod.S, mod.C, mod.A);
+  out.isUp = !press;
+  out.x = mPrevX;
+  out.y = mPrevY;
+
+  const std::weak_ptr<bool> alive = mAlive;
+  if (mClient.OnKeyEvent(out) || alive.expired())
+    return;
+
+  // A key the editor does not use belongs to the host: hand it to the window that embeds the editor.
+  ScopedXErrorTrap trap(mDisplay);
+  XKeyEvent forward = event;
+  forward.window = mParent;
+  forward.subwindow = None;
+  XSendEvent(mDisplay, mParent, False, press ? KeyPressMask : KeyReleaseMask, reinterpret_cast<XEvent*>(&forward));
+}
+
+void X11EditorWindow::Impl::OpenInputMethod()
+{
+  mInputMethod = XOpenIM(mDisplay, nullptr, nullptr, nullptr);
+  if (!mInputMethod)
+    return; // keys still work, with Latin-1 text only
+  mInputContext = XCreateIC(mInputMethod, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow,
+                            mWindow, XNFocusWindow, mWindow, nullptr);
+}
+
+void X11EditorWindow::Impl::CloseInputMethod()
+{
+  if (mInputContext)
+    XDestroyIC(mInputContext);
+  if (mInputMethod)
+    XCloseIM(mInputMethod);
+  mInputContext = nullptr;
+  mInputMethod = nullptr;
+}
+
+} // namespace graphics
+} // namespace plug

@@ -1,0 +1,137 @@
+// XTestInput: a test's own X connection with a parent window, synthetic input through XTest, and X/fd counts.
+#pragma once
+
+#include "support/XvfbServer.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <dirent.h>
+
+#include <string>
+#include <vector>
+
+namespace plug {
+namespace test {
+
+/** The host side of an editor test: a connection of its own to the server, a mapped top-level window that plays
+ *  the host's parent window, and XTest input (pointer positions are in the parent's coordinates). */
+class X11Host
+{
+public:
+  explicit X11Host(const std::string& displayName, int width = 400, int height = 700)
+  : mDisplay(XOpenDisplay(displayName.c_str()))
+  {
+    if (!mDisplay)
+      return;
+    const int screen = DefaultScreen(mDisplay);
+    mParent = XCreateSimpleWindow(mDisplay, RootWindow(mDisplay, screen), 0, 0, static_cast<unsigned>(width),
+                                  static_cast<unsigned>(height), 0, BlackPixel(mDisplay, screen), BlackPixel(mDisplay, screen));
+    XSelectInput(mDisplay, mParent, KeyPressMask | KeyReleaseMask);
+    XMapWindow(mDisplay, mParent);
+    XSync(mDisplay, False);
+  }
+
+  ~X11Host()
+  {
+    if (mDisplay && !mAbandoned)
+    {
+      XDestroyWindow(mDisplay, mParent);
+      XCloseDisplay(mDisplay);
+    }
+  }
+
+  X11Host(const X11Host&) = delete;
+  X11Host& operator=(const X11Host&) = delete;
+
+  bool Ok() const { return mDisplay && mParent; }
+  Display* GetDisplay() const { return mDisplay; }
+  Window Parent() const { return mParent; }
+  /** For a server that is going away: the connection is left as it is (closing it would report a lost server). */
+  void Abandon() { mAbandoned = true; }
+
+  /** The parent's child windows. */
+  std::vector<Window> Children() const
+  {
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    std::vector<Window> result;
+    if (XQueryTree(mDisplay, mParent, &root, &parent, &children, &count))
+    {
+      result.assign(children, children + count);
+      if (children)
+        XFree(children);
+    }
+    return result;
+  }
+
+  void MoveTo(int x, int y)
+  {
+    int rootX = 0;
+    int rootY = 0;
+    Window child = 0;
+    XTranslateCoordinates(mDisplay, mParent, DefaultRootWindow(mDisplay), x, y, &rootX, &rootY, &child);
+    XTestFakeMotionEvent(mDisplay, DefaultScreen(mDisplay), rootX, rootY, CurrentTime);
+    XSync(mDisplay, False);
+  }
+  void Button(unsigned int button, bool press, unsigned long delayMs = CurrentTime)
+  {
+    XTestFakeButtonEvent(mDisplay, button, press ? True : False, delayMs);
+    XSync(mDisplay, False);
+  }
+  void Click(unsigned int button = 1)
+  {
+    Button(button, true);
+    Button(button, false);
+  }
+  /** One wheel step: up (away from the user) or down. */
+  void Wheel(bool up) { Click(up ? 4 : 5); }
+  void Key(KeySym keysym, bool press)
+  {
+    XTestFakeKeyEvent(mDisplay, XKeysymToKeycode(mDisplay, keysym), press ? True : False, CurrentTime);
+    XSync(mDisplay, False);
+  }
+  /** Presses and releases keysym with the modifier keys held around it. */
+  void Type(KeySym keysym, const std::vector<KeySym>& modifiers = {})
+  {
+    for (KeySym modifier : modifiers)
+      Key(modifier, true);
+    Key(keysym, true);
+    Key(keysym, false);
+    for (auto it = modifiers.rbegin(); it != modifiers.rend(); ++it)
+      Key(*it, false);
+  }
+  /** Where the pointer is, in the parent's coordinates. */
+  void PointerInParent(int& x, int& y) const
+  {
+    Window root = 0;
+    Window child = 0;
+    int rootX = 0;
+    int rootY = 0;
+    unsigned int mask = 0;
+    XQueryPointer(mDisplay, mParent, &root, &child, &rootX, &rootY, &x, &y, &mask);
+  }
+
+private:
+  Display* mDisplay;
+  Window mParent = 0;
+  bool mAbandoned = false;
+};
+
+/** The number of open file descriptors of this process. */
+inline int CountOpenFds()
+{
+  int count = 0;
+  if (DIR* dir = opendir("/proc/self/fd"))
+  {
+    while (readdir(dir))
+      ++count;
+    closedir(dir);
+  }
+  return count - 3; // ".", ".." and the listing's own descriptor
+}
+
+} // namespace test
+} // namespace plug
