@@ -9,7 +9,7 @@
 
 namespace kvor {
 
-class KVOR : public plug::PlugVST3
+class KVOR final : public plug::PlugVST3
 {
 public:
   explicit KVOR(const plug::InstanceInfo& info);

@@ -3,6 +3,7 @@
 #include "Plug/PlugByteChunk.h"
 #include "support/DirectProcessing.h"
 #include "support/FakeRunLoop.h"
+#include "support/RecordingGraphics.h"
 #include "tools/host/HostApplication.h"
 
 #include <gtest/gtest.h>
@@ -24,28 +25,6 @@ struct Instance
   ~Instance() { plug->release(); }
   KVOR* operator->() const { return plug; }
   KVOR* plug;
-};
-
-/** The effect with a window on what it hands to its editor. */
-class ObservedKVOR : public KVOR
-{
-public:
-  ObservedKVOR() : KVOR(InstanceInfo()) {}
-
-  struct Sent
-  {
-    int idx;
-    double value;
-    bool normalized;
-  };
-
-  void SendParameterValueFromDelegate(int paramIdx, double value, bool normalized) override
-  {
-    mSent.push_back({paramIdx, value, normalized});
-    KVOR::SendParameterValueFromDelegate(paramIdx, value, normalized);
-  }
-
-  std::vector<Sent> mSent;
 };
 
 } // namespace
@@ -134,16 +113,22 @@ TEST(KVORClass, ChunkEndingInsideTheValues)
   EXPECT_EQ(reader->CheckState(full, 0), 100);
 }
 
-TEST(KVORClass, MeterReadingReachesTheEditorAtTheIdleTick)
+TEST(KVORClass, MeterReadingReachesTheNeedleAtTheIdleTick)
 {
   test::FakeRunLoop loop;
   Steinberg::IPtr<host::HostApplication> context = Steinberg::owned(new host::HostApplication(&loop, "Meter Host"));
-  ObservedKVOR* kvor = new ObservedKVOR();
+  KVOR* kvor = MakePlug(InstanceInfo());
   const int frames = 480;
   ASSERT_EQ(test::StartPlugin(*kvor, static_cast<Steinberg::Vst::IHostApplication*>(context), frames), Steinberg::kResultOk);
+
+  // An editor on the recording engine, with a needle bound to the meter parameter.
+  kvor->SetMakeGraphicsFunc([kvor] { return new graphics::testkit::RecordingGraphics(*kvor); });
+  ASSERT_NE(kvor->OpenWindow(nullptr), nullptr);
+  auto* needle = new graphics::testkit::ProbeControl(graphics::IRECT(0, 0, 10, 10), kMeter);
+  kvor->GetUI()->AttachControl(needle);
+
   test::StereoBlock block(frames);
   block.data.numSamples = frames;
-
   // With Compression 0 nothing is ever reduced, so from its start at full scale the needle falls by the factor
   // exp(ln(0.01) / 300 ms) on every sample.
   const double perSample = std::exp(-4.60517018599 / (48000.0 * 0.3));
@@ -152,16 +137,12 @@ TEST(KVORClass, MeterReadingReachesTheEditorAtTheIdleTick)
     SCOPED_TRACE(ticks);
     for (int b = 0; b < 10; ++b)
       ASSERT_EQ(kvor->process(block.data), Steinberg::kResultOk);
-    kvor->mSent.clear();
+    const double before = needle->GetValue(0);
     ASSERT_GE(loop.FireTimers(), 1);
-    std::vector<ObservedKVOR::Sent> meter;
-    for (const ObservedKVOR::Sent& sent : kvor->mSent)
-      if (sent.idx == kMeter)
-        meter.push_back(sent);
-    ASSERT_EQ(meter.size(), 1u);
     const double expected = std::pow(perSample, 10 * frames * ticks); // 100 ms, then 200 ms
-    EXPECT_NEAR(meter[0].value, expected, 1e-9 * expected);
-    EXPECT_FALSE(meter[0].normalized); // a plain value, which the editor side normalises
+    EXPECT_NE(needle->GetValue(0), before);
+    EXPECT_NEAR(needle->GetValue(0), expected, 1e-9 * expected);
   }
+  kvor->CloseWindow();
   test::StopPlugin(*kvor);
 }
