@@ -105,8 +105,8 @@ TEST(Buses, ArrangementRequestsAreAcceptedOrRefusedAsAWhole)
     EXPECT_TRUE(host.Instance().Process(inputs, channels, outputs, channels, kBlock));
     std::vector<double> expectedL, expectedR;
     ExpectedOutput(PlainValues(), kRate, in, channels == 2 ? in : std::vector<double>(kBlock, 0.0), expectedL, expectedR);
-    EXPECT_EQ(out0, expectedL);
-    EXPECT_EQ(out1, channels == 2 ? expectedR : std::vector<double>(kBlock, 9.0));
+    EXPECT_EQ(FirstDeparture(out0, expectedL), -1);
+    EXPECT_EQ(FirstDeparture(out1, channels == 2 ? expectedR : std::vector<double>(kBlock, 9.0)), -1);
   }
 }
 

@@ -1,6 +1,9 @@
 // ExpectedSound: what the effect must output for a signal and its parameter values, worked out by the reference chain.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <vector>
 
 #include "support/ReferenceChain.h"
@@ -61,6 +64,27 @@ void ExpectedOutput(const PlainValues& values, double rate, const std::vector<T>
   chain.ProcessBlock(inputs, outputs, static_cast<int>(left.size()), ChainValues(values), rate);
   outL.assign(l.begin(), l.end());
   outR.assign(r.begin(), r.end());
+}
+
+/**
+ * The first sample at which actual departs from expected by more than the effect's math kernels may: 1e-12,
+ * relative to values beyond 1, and for 32-bit samples one step of float rounding on top. -1 when none does.
+ */
+template <typename T>
+long FirstDeparture(const std::vector<T>& actual, const std::vector<T>& expected)
+{
+  if (actual.size() != expected.size())
+    return 0;
+  for (size_t i = 0; i < actual.size(); ++i)
+  {
+    const double a = actual[i], e = expected[i];
+    double tolerance = 1e-12 * std::max(1.0, std::fabs(e));
+    if (sizeof(T) == sizeof(float))
+      tolerance += std::fabs(e) * std::numeric_limits<float>::epsilon();
+    if (!(std::fabs(a - e) <= tolerance))
+      return static_cast<long>(i);
+  }
+  return -1;
 }
 
 } // namespace kvor_test

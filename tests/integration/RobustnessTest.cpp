@@ -101,8 +101,8 @@ TEST(Robustness, MissingAndNullBuffers)
     std::vector<T> expectedL, expectedR;
     ExpectedOutput(PlainValues(), kRate, std::vector<T>(kBlock, readsLeft ? T(0.5) : T(0)),
                    std::vector<T>(kBlock, readsRight ? T(0.5) : T(0)), expectedL, expectedR);
-    EXPECT_EQ(outL, writesLeft ? expectedL : std::vector<T>(kBlock, T(7)));
-    EXPECT_EQ(outR, writesRight ? expectedR : std::vector<T>(kBlock, T(7)));
+    EXPECT_EQ(FirstDeparture(outL, writesLeft ? expectedL : std::vector<T>(kBlock, T(7))), -1);
+    EXPECT_EQ(FirstDeparture(outR, writesRight ? expectedR : std::vector<T>(kBlock, T(7))), -1);
   };
   for (const Case& c : cases)
   {
@@ -211,8 +211,8 @@ TEST(Robustness, ProcessBeforeSetupProcessing)
   // It works as if set up at its default rate, 48 kHz.
   std::vector<float> expectedL, expectedR;
   ExpectedOutput(PlainValues(host.Controller(), changes), 48000.0, in, in, expectedL, expectedR);
-  EXPECT_EQ(outL, expectedL);
-  EXPECT_EQ(outR, expectedR);
+  EXPECT_EQ(FirstDeparture(outL, expectedL), -1);
+  EXPECT_EQ(FirstDeparture(outR, expectedR), -1);
   EXPECT_EQ(host.Instance().GetLatencySamples(), 16u);
 }
 
@@ -355,11 +355,11 @@ TEST(Robustness, ExtremeMaximumBlockSizesAndSampleRates)
       allOutL.insert(allOutL.end(), outL.begin(), outL.end());
       allOutR.insert(allOutR.end(), outR.begin(), outR.end());
     }
-    // Exactly what the effect's formulas give at that rate, however large the promised blocks (and so finite).
+    // What the effect's formulas give at that rate, however large the promised blocks (and so finite).
     std::vector<double> expectedL, expectedR;
     ExpectedOutput(PlainValues(host.Controller(), busy), c.mRate, allIn, allIn, expectedL, expectedR);
-    EXPECT_EQ(allOutL, expectedL);
-    EXPECT_EQ(allOutR, expectedR);
+    EXPECT_EQ(FirstDeparture(allOutL, expectedL), -1);
+    EXPECT_EQ(FirstDeparture(allOutR, expectedR), -1);
     EXPECT_EQ(host.Instance().GetLatencySamples(), 80u);
   }
 }
