@@ -51,6 +51,8 @@ char32_t DecodeUTF8(const unsigned char*& s)
   return cp;
 }
 
+} // namespace
+
 void AppendUTF8(std::string& out, char32_t cp)
 {
   if (cp < 0x80)
@@ -74,8 +76,6 @@ void AppendUTF8(std::string& out, char32_t cp)
     out += static_cast<char>(0x80 | (cp & 0x3F));
   }
 }
-
-} // namespace
 
 void UTF8ToUTF16(const char* utf8, char16_t* dst, int dstUnits)
 {

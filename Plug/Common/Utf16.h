@@ -13,4 +13,7 @@ void UTF8ToUTF16(const char* utf8, char16_t* dst, int dstUnits);
  * become U+FFFD. */
 std::string UTF16ToUTF8(const char16_t* utf16, int maxUnits);
 
+/** Appends the UTF-8 bytes of the code point cp (at most U+10FFFF) to out. */
+void AppendUTF8(std::string& out, char32_t cp);
+
 } // namespace plug
