@@ -6,6 +6,7 @@
 #include "Graphics/IEngineControls.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace plug {
 namespace graphics {
@@ -317,9 +318,16 @@ bool Graphics::OnKeyUp(float x, float y, const IKeyPress& key)
 
 void Graphics::OnDragResize(float x, float y)
 {
+  // A position that is no number would reach Resize as a size or scale that is none either (and converting it
+  // to int is undefined); the drag is refused, as Resize refuses such scales.
+  if (!std::isfinite(x) || !std::isfinite(y))
+    return;
   if (mGUISizeMode == EUIResizerMode::Size)
   {
-    Resize(static_cast<int>(x), static_cast<int>(y), mDrawScale, true);
+    // Beyond the int range the conversion is undefined too; Resize clamps to the editor's limits anyway.
+    constexpr float kLargestSize = 1.0e6f;
+    Resize(static_cast<int>(std::clamp(x, -kLargestSize, kLargestSize)),
+           static_cast<int>(std::clamp(y, -kLargestSize, kLargestSize)), mDrawScale, true);
     return;
   }
   // The scale follows the pointer relative to the press; without a press position there is nothing to scale by.

@@ -3,19 +3,21 @@
 
 #include "Graphics/GraphicsConstants.h"
 #include "Graphics/GraphicsTypes.h"
+#include "Graphics/IFontData.h"
 #include "Plug/Common/StrBuf.h"
 #include "Plug/Common/TypedBuf.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <memory>
+
+// NanoSVG's document types, global as that library declares them.
+struct NSVGimage;
+struct NSVGpaint;
 
 namespace plug {
 namespace graphics {
 
 class IControl;
-struct NSVGimage;
-struct NSVGpaint;
 
 /** A bitmap of the drawing backend: its image handle, pixel size and the scales its pixels were made for. The
  * backend derives its own class; a cache or a layer owns each one. */
@@ -168,54 +170,28 @@ private:
   void (*mDelete)(NSVGimage*);
 };
 
-/** A font file's bytes (a copy of its own) with the face to use in it, and whether the platform found that face
- * with the tables a font needs. The drawing backend registers the bytes with its context and keeps the record in
- * its font-data cache, so the bytes outlive every context that draws with them. */
-class IFontData
-{
-public:
-  IFontData() = default;
-  /** Copies size bytes; no data or a size of 0 or less gives a record without bytes. */
-  IFontData(const void* data, int size, int faceIdx, bool valid)
-  : mFaceIdx(faceIdx), mValid(valid)
-  {
-    if (data && size > 0)
-    {
-      const auto* bytes = static_cast<const uint8_t*>(data);
-      mBytes.Resize(size);
-      std::copy(bytes, bytes + size, mBytes.Get());
-    }
-  }
-  /** Thread: main. Called when its cache or its reader lets it go. Default: frees the bytes. */
-  virtual ~IFontData() = default;
-  IFontData(const IFontData&) = delete;
-  IFontData& operator=(const IFontData&) = delete;
-
-  uint8_t* Get() { return mBytes.Get(); }
-  int GetSize() const { return mBytes.GetSize(); }
-  /** The face within a collection, 0 for a single font, -1 when the wanted face was not found. */
-  int GetFaceIdx() const { return mFaceIdx; }
-  /** The face was found with its "head", "name" and "hhea" tables. */
-  bool IsValid() const { return mValid; }
-
-private:
-  HeapBuf mBytes;
-  int mFaceIdx = -1;
-  bool mValid = false;
-};
-
-using IFontDataPtr = std::unique_ptr<IFontData>;
-
-/** A font as the platform made it, handed to the backend to register and back to the platform to keep. Platform
- * and backend agree on the derived class. */
+/** A font as the platform made it, handed to the backend to register (through its font data) and back to the
+ * platform to keep (through its descriptor). */
 class PlatformFont
 {
 public:
+  explicit PlatformFont(bool isSystem = false) : mSystem(isSystem) {}
   /** Thread: main. Called when the font was handed on. Default: nothing (the platform frees its data). */
   virtual ~PlatformFont() = default;
-  /** Thread: main. Called when the backend registers the font; the caller owns the copy. Default: null (the font
-   * has no bytes to give). */
+  PlatformFont(const PlatformFont&) = delete;
+  PlatformFont& operator=(const PlatformFont&) = delete;
+
+  /** Thread: main. Called when the platform keeps the font for its text fields. Default: none (null). */
+  virtual const void* GetDescriptor() const { return nullptr; }
+  /** Thread: main. Called when the backend registers the font: a new copy of the font's bytes with its face,
+   * owned by the caller. Default: none (null), which the backend refuses. */
   virtual IFontDataPtr GetFontData() const { return nullptr; }
+
+  /** The font was found among the installed fonts. */
+  bool IsSystem() const { return mSystem; }
+
+private:
+  bool mSystem;
 };
 
 using PlatformFontPtr = std::unique_ptr<PlatformFont>;

@@ -1,4 +1,5 @@
-// Speed of the effect's signal chain against the plain per-sample reference, per stereo frame and as realtime.
+// Speed of the effect's signal chain (with the kernels and with the C library) against the plain per-sample
+// reference, per stereo frame and as realtime.
 #include "Examples/KVOR/SignalChain.h"
 #include "support/ReferenceChain.h"
 
@@ -45,7 +46,7 @@ const Programme& Input()
 }
 
 template <class Chain>
-void RunChain(benchmark::State& state)
+void RunChain(benchmark::State& state, Chain& chain)
 {
   const int block = static_cast<int>(state.range(0));
   ChainSettings s;
@@ -59,7 +60,6 @@ void RunChain(benchmark::State& state)
   s.highGainDb = 4.0;
 
   const Programme& in = Input();
-  Chain chain;
   chain.Reset(kRate);
   std::vector<double> outL(static_cast<size_t>(block)), outR(static_cast<size_t>(block));
   double* outs[2] = {outL.data(), outR.data()};
@@ -82,8 +82,22 @@ void RunChain(benchmark::State& state)
   state.counters["meter"] = chain.GetMeterReading();
 }
 
-void Fast(benchmark::State& state) { RunChain<SignalChain>(state); }
-void Reference(benchmark::State& state) { RunChain<plug::test::ReferenceChain>(state); }
+/** The block-processing chain with tanh, atan and exp from the given path. */
+void ChainOn(benchmark::State& state, math::Path path)
+{
+  SignalChain chain;
+  chain.UseMathPath(path);
+  state.SetLabel(math::PathName(chain.GetMathPath()));
+  RunChain(state, chain);
+}
+
+void Kernels(benchmark::State& state) { ChainOn(state, math::WidestPath()); }
+void Fast(benchmark::State& state) { ChainOn(state, math::Path::kLibm); }
+void Reference(benchmark::State& state)
+{
+  plug::test::ReferenceChain chain;
+  RunChain(state, chain);
+}
 
 void Combinations(benchmark::internal::Benchmark* b)
 {
@@ -96,5 +110,6 @@ void Combinations(benchmark::internal::Benchmark* b)
 
 } // namespace
 
+BENCHMARK(Kernels)->Apply(Combinations);
 BENCHMARK(Fast)->Apply(Combinations);
 BENCHMARK(Reference)->Apply(Combinations);

@@ -6,16 +6,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <string>
 
 #include "pluginterfaces/base/ipluginbase.h"
-#include "tools/host/HostApplication.h"
 #include "tools/host/TestStream.h"
 
 // The module's own entry point, linked into this program instead of loaded from the bundle.
 extern "C" Steinberg::IPluginFactory* PLUGIN_API GetPluginFactory();
 
 using namespace Steinberg;
-using namespace Steinberg::Vst;
 
 namespace plug {
 namespace fuzz {
@@ -25,57 +24,36 @@ namespace {
 constexpr double kSampleRate = 48000.0;
 constexpr double kPi = 3.14159265358979323846;
 
-void Require(bool condition, const char* what)
+void Require(bool condition, const char* what, const std::string& reason = {})
 {
   if (condition)
     return;
-  std::fprintf(stderr, "FuzzedEffect: %s failed\n", what);
+  std::fprintf(stderr, "FuzzedEffect: %s failed%s%s\n", what, reason.empty() ? "" : ": ", reason.c_str());
   std::abort();
 }
 
 } // namespace
 
 FuzzedEffect::FuzzedEffect(const char* hostName)
-: mInput(kChannels * kBlockFrames, 0.f)
+: mModule(host::Module::FromFactory(GetPluginFactory(), "KVOR"))
+, mHostContext(owned(new host::HostApplication(nullptr, hostName)))
+, mInput(kChannels * kBlockFrames, 0.f)
 , mOutput(kChannels * kBlockFrames, 0.f)
 {
-  IPtr<IPluginFactory> factory = owned(GetPluginFactory());
-  Require(factory && factory->countClasses() > 0, "GetPluginFactory");
-  PClassInfo info;
-  Require(factory->getClassInfo(0, &info) == kResultOk, "getClassInfo");
-
-  IComponent* component = nullptr;
-  Require(factory->createInstance(info.cid, IComponent::iid, reinterpret_cast<void**>(&component)) == kResultOk
-            && component,
-          "createInstance");
-  mComponent = owned(component);
-  IHostApplication* app = new host::HostApplication(nullptr, hostName);
-  mHostContext = owned(static_cast<FUnknown*>(app));
-  Require(mComponent->initialize(mHostContext) == kResultOk, "initialize");
-
+  Require(mModule != nullptr, "GetPluginFactory");
+  std::string error;
+  mInstance = host::PluginInstance::Create(*mModule, static_cast<Vst::IHostApplication*>(mHostContext), error);
+  Require(mInstance != nullptr, "creating and initialising the instance", error);
   // A single-component effect answers every face itself.
-  mProcessor = FUnknownPtr<IAudioProcessor>(mComponent);
-  mController = FUnknownPtr<IEditController>(mComponent);
-  Require(mProcessor && mController, "IAudioProcessor and IEditController");
-
-  // Buses start inactive; a host activates the ones it connects.
-  Require(mComponent->activateBus(kAudio, kInput, 0, true) == kResultOk, "activateBus (input)");
-  Require(mComponent->activateBus(kAudio, kOutput, 0, true) == kResultOk, "activateBus (output)");
-  ProcessSetup setup{kRealtime, kSample32, kBlockFrames, kSampleRate};
-  Require(mProcessor->setupProcessing(setup) == kResultOk, "setupProcessing");
-  Require(mComponent->setActive(true) == kResultOk, "setActive");
-  Require(mProcessor->setProcessing(true) == kResultOk, "setProcessing");
+  Require(mInstance->IsSingleComponent(), "IAudioProcessor and IEditController");
+  Require(mInstance->SetupProcessing(kSampleRate, kBlockFrames, false), "setupProcessing");
+  Require(mInstance->Start(), "activating the buses, setActive and setProcessing");
 }
 
 FuzzedEffect::~FuzzedEffect()
 {
-  mProcessor->setProcessing(false);
-  mComponent->setActive(false);
-  mComponent->terminate();
-  // The instance goes before the host context that it may still reference.
-  mController = nullptr;
-  mProcessor = nullptr;
-  mComponent = nullptr;
+  // The instance goes before the module that made it.
+  mInstance.reset();
 }
 
 bool FuzzedEffect::SetState(const std::vector<char>& bytes, const StreamBehaviour& behaviour)
@@ -85,26 +63,21 @@ bool FuzzedEffect::SetState(const std::vector<char>& bytes, const StreamBehaviou
   faults.mMaxReadChunk = behaviour.mMaxReadChunk;
   faults.mErrorOnEveryRead = behaviour.mErrorOnEveryRead;
   stream->SetFaults(faults);
-  return mComponent->setState(stream) == kResultOk;
+  return mInstance->SetState(static_cast<IBStream*>(stream));
 }
 
 std::vector<char> FuzzedEffect::GetState()
 {
-  IPtr<host::TestStream> stream = owned(new host::TestStream());
-  Require(mComponent->getState(stream) == kResultOk, "getState");
-  return stream->GetData();
+  std::vector<char> data;
+  Require(mInstance->GetState(data), "getState");
+  return data;
 }
 
 std::vector<double> FuzzedEffect::GetParamObjects()
 {
   std::vector<double> values;
-  const int32 count = mController->getParameterCount();
-  for (int32 i = 0; i < count; ++i)
-  {
-    ParameterInfo info{};
-    if (mController->getParameterInfo(i, info) == kResultOk)
-      values.push_back(mController->getParamNormalized(info.id));
-  }
+  for (const host::ParamDesc& param : mInstance->GetParameters())
+    values.push_back(mInstance->GetParamNormalized(param.mTag));
   return values;
 }
 
@@ -123,24 +96,9 @@ bool FuzzedEffect::ProcessBlock()
   // Whatever the plug-in leaves unwritten stays NaN and fails the check below.
   std::fill(mOutput.begin(), mOutput.end(), std::numeric_limits<float>::quiet_NaN());
 
-  float* inputs[kChannels] = {mInput.data(), mInput.data() + kBlockFrames};
+  const float* inputs[kChannels] = {mInput.data(), mInput.data() + kBlockFrames};
   float* outputs[kChannels] = {mOutput.data(), mOutput.data() + kBlockFrames};
-  AudioBusBuffers inBus{};
-  inBus.numChannels = kChannels;
-  inBus.channelBuffers32 = inputs;
-  AudioBusBuffers outBus{};
-  outBus.numChannels = kChannels;
-  outBus.channelBuffers32 = outputs;
-
-  ProcessData data{};
-  data.processMode = kRealtime;
-  data.symbolicSampleSize = kSample32;
-  data.numSamples = kBlockFrames;
-  data.numInputs = 1;
-  data.numOutputs = 1;
-  data.inputs = &inBus;
-  data.outputs = &outBus;
-  Require(mProcessor->process(data) == kResultOk, "process");
+  Require(mInstance->Process(inputs, kChannels, outputs, kChannels, kBlockFrames), "process");
   ++mBlocks;
 
   for (float sample : mOutput)

@@ -1,12 +1,13 @@
 // FuzzedEffect: one KVOR instance made through the module's factory and driven the way a host drives it.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "pluginterfaces/base/smartpointer.h"
-#include "pluginterfaces/vst/ivstaudioprocessor.h"
-#include "pluginterfaces/vst/ivstcomponent.h"
-#include "pluginterfaces/vst/ivsteditcontroller.h"
+#include "tools/host/HostApplication.h"
+#include "tools/host/Module.h"
+#include "tools/host/PluginInstance.h"
 
 namespace plug {
 namespace fuzz {
@@ -21,8 +22,9 @@ struct StreamBehaviour
 };
 
 /** Created, initialised (by a host of the given name), set up (48 kHz, 32-bit, blocks of up to kBlockFrames) and
- *  started by the constructor; stopped, terminated and released by the destructor. Any failure of those steps
- *  aborts: a fuzzer that cannot build its subject must not report a clean run. */
+ *  started by the constructor through the host tool's plug-in instance; stopped, terminated and released by the
+ *  destructor. Any failure of those steps aborts: a fuzzer that cannot build its subject must not report a clean
+ *  run. */
 class FuzzedEffect
 {
 public:
@@ -39,16 +41,15 @@ public:
   bool SetState(const std::vector<char>& bytes, const StreamBehaviour& behaviour = {});
   /** getState into a fresh memory stream; aborts when the plug-in refuses (it must always be able to). */
   std::vector<char> GetState();
-  /** The host-side parameter objects' normalised values: the plug-in's parameters, then the bypass. */
+  /** The host-side parameter objects' normalised values, in the host's order. */
   std::vector<double> GetParamObjects();
   /** Processes one block of a fixed test signal; false when an output sample is not finite. */
   bool ProcessBlock();
 
 private:
-  Steinberg::IPtr<Steinberg::FUnknown> mHostContext;
-  Steinberg::IPtr<Steinberg::Vst::IComponent> mComponent;
-  Steinberg::IPtr<Steinberg::Vst::IAudioProcessor> mProcessor;
-  Steinberg::IPtr<Steinberg::Vst::IEditController> mController;
+  std::unique_ptr<host::Module> mModule;
+  Steinberg::IPtr<host::HostApplication> mHostContext;
+  std::unique_ptr<host::PluginInstance> mInstance;
   std::vector<float> mInput;  // kChannels × kBlockFrames, planar
   std::vector<float> mOutput; // likewise
   int mBlocks = 0;            // blocks processed, so the test signal goes on from block to block

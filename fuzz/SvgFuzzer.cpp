@@ -15,13 +15,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   text.push_back('\0');
   // Units and resolution vary with the input, so that unit scaling is exercised too.
   static const char* const kUnits[] = {"px", "mm", "in", "pt"};
-  plug::graphics::NSVGimage* image = plug::graphics::nsvgParse(text.data(), kUnits[size % 4], size % 2 ? 96.0f : 72.0f);
+  NSVGimage* image = nsvgParse(text.data(), kUnits[size % 4], size % 2 ? 96.0f : 72.0f);
   const std::string problem = plug::fuzz::CheckSvgDocument(image);
   if (!problem.empty())
   {
     std::fprintf(stderr, "unsound SVG document: %s\n", problem.c_str());
     std::abort();
   }
-  plug::graphics::nsvgDelete(image);
+  nsvgDelete(image);
   return 0;
 }

@@ -2,6 +2,7 @@
 #include "Examples/KVOR/KVOR.h"
 
 #include "Examples/KVOR/EditorLayout.h"
+#include "Examples/KVOR/KVOREditor.h"
 #include "Examples/KVOR/KVORIdentity.h"
 
 #include "Plug/Common/RecursiveMutex.h"
@@ -75,6 +76,9 @@ KVOR::KVOR(const InstanceInfo& info)
     OnParamChange(i);
   // The bypass delay line never has to grow on the audio thread.
   SetMaxLatency(80);
+
+  SetMakeGraphicsFunc([this] { return MakeEditorGraphics(*this); });
+  SetLayoutFunc(LayoutEditor);
 }
 
 KVOR::~KVOR() = default;

@@ -1,4 +1,4 @@
-// SignalChain: both channels in SIMD lanes, staged per chunk, bit for bit equal to the per-sample formulation.
+// SignalChain: both channels in SIMD lanes, staged per chunk; with the C library's functions bit for bit the per-sample formulation.
 #include "Examples/KVOR/SignalChain.h"
 
 #include "Examples/KVOR/Oversampling.h"
@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 
 namespace kvor {
 
@@ -33,8 +32,10 @@ namespace kvor {
  * so its second output, which is dropped, is never summed (its input still enters S2). The decimator likewise:
  *   eq(n) = s + s,  s = sum_m c[2m+1] (E2[n-1-m] + E2[n-32+m]) + c[32] E1[n-16]
  * None of these reads a value of the current stage's own output, so the chain runs as separate stages over a
- * chunk: each stage is a tight loop, the filter sums of neighbouring samples overlap, and the library calls
- * of the saturation are not interleaved with register-heavy filter code.
+ * chunk: each stage is a tight loop, the filter sums of neighbouring samples overlap, and the saturation of
+ * both channels of a whole chunk is one call of the math kernels, not interleaved with register-heavy filter
+ * code. The compressor's gain likewise: only its envelope is a recursion, so the gains of a run of samples
+ * under the same settings go through the exponential together.
  */
 
 namespace {
@@ -58,28 +59,22 @@ constexpr StereoTaps<16> kDecTaps = OddTaps<16>(OSEQ::c);
 constexpr double kAaCentre = OSAA::c[64];
 constexpr double kDecCentre = OSEQ::c[32];
 
-/** The fixed waveshaper. */
-inline double Saturate(double v)
-{
-  const double q2 = v * v;
-  const double q3 = v * q2;
-  const double q7 = q3 * v * v * v * v;
-  return (v - std::atan(std::tanh(q2) * 1e-5 + std::tanh(q3) * 0.001)) + std::atan(q7) * (-0.0001);
-}
+/** Both lanes of a stereo array as one array of doubles, left first. */
+inline double* Lanes(v2d* v) { return reinterpret_cast<double*>(v); }
 
-inline v2d Saturate(v2d v) { return v2d{Saturate(v[0]), Saturate(v[1])}; }
-
-/** a or b, chosen with bit operations instead of a branch. */
-inline double Select(bool first, double a, double b)
+/**
+ * a where x > y, else b, chosen with a comparison mask instead of a branch (which would mispredict on every half
+ * wave), and without leaving the vector registers: a trip through the integer registers would lengthen the
+ * recursions this sits in.
+ */
+inline double SelectGreater(double x, double y, double a, double b)
 {
-  uint64_t ua, ub;
-  std::memcpy(&ua, &a, sizeof ua);
-  std::memcpy(&ub, &b, sizeof ub);
-  const uint64_t mask = 0 - static_cast<uint64_t>(first);
-  const uint64_t r = (ua & mask) | (ub & ~mask);
-  double out;
-  std::memcpy(&out, &r, sizeof out);
-  return out;
+#if defined(__SSE2__)
+  const __m128d mask = _mm_cmpgt_sd(_mm_set_sd(x), _mm_set_sd(y));
+  return _mm_cvtsd_f64(_mm_or_pd(_mm_and_pd(mask, _mm_set_sd(a)), _mm_andnot_pd(mask, _mm_set_sd(b))));
+#else
+  return x > y ? a : b;
+#endif
 }
 
 } // namespace
@@ -93,7 +88,7 @@ struct SignalChain::BlockState
   bool firstSample;
 };
 
-SignalChain::SignalChain() : mFirWidth(widefir::SupportedWidth())
+SignalChain::SignalChain() : mFirWidth(widefir::SupportedWidth()), mMath(math::DefaultPath())
 {
   // The interpolation filter's first-call sum once every stuffed zero carries the offset, in the filter's order.
   v2d partial = kAaTaps.v[0] * (kOsOffset + kOsOffset);
@@ -106,6 +101,11 @@ SignalChain::SignalChain() : mFirWidth(widefir::SupportedWidth())
 void SignalChain::LimitVectorWidth(int doubles)
 {
   mFirWidth = std::min(widefir::SupportedWidth(), doubles);
+}
+
+void SignalChain::UseMathPath(math::Path path)
+{
+  mMath = math::Available(path) ? path : math::WidestPath();
 }
 
 double SignalChain::TakeRate(double sampleRate)
@@ -215,8 +215,7 @@ void SignalChain::ProcessChunk(const double* inL, const double* inR, double* out
   }
   else
   {
-    for (int i = 0; i < n; ++i)
-      mY[i] = Saturate(mXc[i]);
+    math::Saturate(mMath, Lanes(mXc), Lanes(mY), 2 * n);
   }
   EqualiserStage(n, b.eqOn);
   OutputStage(outL, outR, n, b);
@@ -286,8 +285,15 @@ void SignalChain::OversampledSaturation(const v2d* x, int n)
   v2d* s2 = mS2.Reserve(n);
   for (int i = 0; i < n; ++i)
   {
-    s1[i] = Saturate(mU1[i] + mU1[i]) + dn1;
-    s2[i] = Saturate(mU2[i] + mU2[i]) + dn2;
+    s1[i] = mU1[i] + mU1[i];
+    s2[i] = mU2[i] + mU2[i];
+  }
+  math::Saturate(mMath, Lanes(s1), Lanes(s1), 2 * n);
+  math::Saturate(mMath, Lanes(s2), Lanes(s2), 2 * n);
+  for (int i = 0; i < n; ++i)
+  {
+    s1[i] = s1[i] + dn1;
+    s2[i] = s2[i] + dn2;
   }
 
   // The anti-alias filter's kept output, the first of each pair.
@@ -399,8 +405,9 @@ void SignalChain::OutputStage(double* outL, double* outR, int n, BlockState& b)
 
     const double magnitude = std::fabs(m);
     // The needle crosses its input all the time (that is its overshoot), so no branch here.
-    const double target = Select(magnitude > vu, magnitude * 1.0125, magnitude * 0.9875);
-    vu = vuCoef * (vu - target) + target;
+    // Both ways are computed before the choice, so that the comparison is off the recursion's critical path.
+    const double up = magnitude * 1.0125, down = magnitude * 0.9875;
+    vu = SelectGreater(magnitude, vu, vuCoef * (vu - up) + up, vuCoef * (vu - down) + down);
     dOld = dNew;
   }
   mVU.state = vu;
@@ -422,7 +429,7 @@ void SignalChain::EnvelopeRun(const v2d* stage, int begin, int end)
     {
       // Without a hold (the chain never sets one) the step only picks a coefficient; picking it without a
       // branch avoids a misprediction on every half wave.
-      env = (env - a) * Select(a > env, attackCoef, releaseCoef) + a;
+      env = (env - a) * SelectGreater(a, env, attackCoef, releaseCoef) + a;
       holdCount = 0;
     }
     else
@@ -438,8 +445,8 @@ void SignalChain::EnvelopeRun(const v2d* stage, int begin, int end)
 void SignalChain::GainRun(int begin, int end)
 {
   // The gain computer. The knee's slope is not written back: the setLimit that follows every sample restores
-  // it before it is read again. No gain change (g = +-0) means a gain of exp(+-0) = 1 exactly, and a slope of 0
-  // (ratio 1) gives nothing else, so those samples need neither library call.
+  // it before it is read again. A slope of 0 (ratio 1) gives no gain change, and exp(+-0) = 1 exactly, so those
+  // runs need neither the logarithm nor the exponential.
   const double threshold = mComp.threshold, slope = mComp.slope;
   const double kneeWidth = mComp.kneeWidth, kneeLow = mComp.kneeLow, kneeHigh = mComp.kneeHigh;
   if (slope == 0.0)
@@ -463,8 +470,9 @@ void SignalChain::GainRun(int begin, int end)
       if (g > 0.0 || std::isnan(g))
         g = 0.0;
     }
-    mGain[i] = g != 0.0 ? std::exp(g * kNeperPerDb) : 1.0;
+    mGain[i] = g * kNeperPerDb;
   }
+  math::Exp(mMath, mGain + begin, mGain + begin, end - begin);
 }
 
 void SignalChain::ApplyCompressorSettings(double compAmount)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Examples/KVOR/Compressor.h"
+#include "Examples/KVOR/MathKernels.h"
 #include "Examples/KVOR/StereoFilters.h"
 #include "Sources/KVOR/Biquad.h"
 #include "Sources/KVOR/VUClass.h"
@@ -18,8 +19,11 @@ struct ChainSettings
 
 /**
  * Both channels of the effect, processed together in SIMD lanes and in stages over chunks of samples, so that
- * the long filter sums of several samples overlap. Every output sample has exactly the bits of the plain
- * per-sample formulation: the same operations in the same order on each channel. Nothing here allocates.
+ * the long filter sums of several samples overlap and the saturation and the compressor's gain are computed
+ * for a whole chunk in one vector pass. With the C library's tanh, atan and exp, every output sample has
+ * exactly the bits of the plain per-sample formulation: the same operations in the same order on each channel.
+ * With the project's kernels (the default) only those functions' results differ, by a few units in their last
+ * place, and the output stays within 1e-12 of it. Nothing here allocates.
  */
 class SignalChain
 {
@@ -47,6 +51,13 @@ public:
    */
   void LimitVectorWidth(int doubles);
 
+  /**
+   * Takes tanh, atan and exp from the given path (math::DefaultPath() at construction); a path the CPU cannot
+   * run is replaced by the widest one it can. The kernel paths all give the same bits.
+   */
+  void UseMathPath(math::Path path);
+  math::Path GetMathPath() const { return mMath; }
+
   /** Samples per processing stage; the work arrays hold one chunk. */
   static constexpr int kChunk = 64;
 
@@ -66,6 +77,7 @@ private:
   void ClearNonFiniteState();
 
   int mFirWidth; // doubles per vector in the filter sums
+  math::Path mMath; // where tanh, atan and exp come from
 
   // Sample rate and the values derived from it or from the block's settings.
   double mRate = 48000.0;

@@ -11,6 +11,13 @@ namespace {
 // Process-wide from load to exit; the font bytes must outlive every context that registered them.
 StaticStorage<IFontData> sFontCache;
 
+/** NanoVG's face for the bytes; it only reads them, and keeps no copy (the last but one argument 0). */
+int RegisterFont(NVGcontext* vg, const char* fontID, const IFontData& data)
+{
+  return nvgCreateFontMemAtIndex(vg, fontID, const_cast<unsigned char*>(data.GetBytes()), data.GetSize(), 0,
+                                 data.GetFaceIdx());
+}
+
 } // namespace
 
 StaticStorage<IFontData>& FontDataCache()
@@ -89,11 +96,10 @@ bool GraphicsNanoVG::LoadAPIFont(const char* fontID, const PlatformFontPtr& font
   StaticStorage<IFontData>& cache = FontDataCache();
   StaticStorage<IFontData>::Accessor lock(cache);
 
-  // Bytes another editor registered already are registered with this context too; NanoVG keeps no copy (the
-  // last argument 0), the cache owns them.
-  if (IFontData* cached = cache.Find(fontID, 1.0))
+  // Bytes another editor registered already are registered with this context too; the cache owns them.
+  if (const IFontData* cached = cache.Find(fontID, 1.0))
   {
-    nvgCreateFontMemAtIndex(mVG, fontID, cached->Get(), cached->GetSize(), 0, cached->GetFaceIdx());
+    RegisterFont(mVG, fontID, *cached);
     return true;
   }
 
@@ -103,7 +109,7 @@ bool GraphicsNanoVG::LoadAPIFont(const char* fontID, const PlatformFontPtr& font
     ReportDrawingFailure("font \"%s\" has no usable face", fontID);
     return false;
   }
-  if (nvgCreateFontMemAtIndex(mVG, fontID, data->Get(), data->GetSize(), 0, data->GetFaceIdx()) == -1)
+  if (RegisterFont(mVG, fontID, *data) == -1)
   {
     ReportDrawingFailure("font \"%s\" refused by NanoVG", fontID);
     return false;

@@ -1,14 +1,13 @@
 // SVG document: the entry points that parse SVG text into a document and free it.
 #include "Graphics/SVG/SVGDocument.h"
 
-#include "Graphics/SVG/SVGParser.h"
+#include "Graphics/SVG/SVGDocumentReader.h"
 #include "Graphics/SVG/SVGStorage.h"
 
 #include <cstring>
 #include <exception>
 
-namespace plug {
-namespace graphics {
+using plug::graphics::kSvgMaxInputBytes;
 
 NSVGimage* nsvgParse(char* input, const char* units, float dpi)
 {
@@ -20,7 +19,7 @@ NSVGimage* nsvgParse(char* input, const char* units, float dpi)
     return nullptr;
   try
   {
-    SVGParser parser(units, dpi);
+    plug::graphics::SVGDocumentReader parser(units, dpi);
     return parser.Parse(std::string_view(input, length));
   }
   catch (const std::exception&)
@@ -36,6 +35,3 @@ void nsvgDelete(NSVGimage* image)
   delete image->storage;
   delete image;
 }
-
-} // namespace graphics
-} // namespace plug

@@ -1,10 +1,15 @@
 // SVG document: an SVG file flattened into shapes of cubic Bézier paths with resolved paints, ready to draw.
+//
+// The document types and the two entry points keep NanoSVG's C names in the global namespace, as the drawing
+// code and the engine's SVG cache know them; the parser behind them is the project's own (plug::graphics).
 #pragma once
 
 #include <cstddef>
 
 namespace plug {
 namespace graphics {
+
+struct SVGImageStorage;
 
 // ---- Limits: a document that needs more than these is refused (nsvgParse answers null) ----
 
@@ -27,6 +32,9 @@ constexpr std::size_t kSvgMaxPaintStops = 1000000;
 constexpr std::size_t kSvgMaxAttributes = 1024;
 /** Numbers in the text with a larger magnitude count as malformed (the value or path data is cut there). */
 constexpr double kSvgMaxNumber = 1e9;
+
+} // namespace graphics
+} // namespace plug
 
 // ---- Constants ----
 
@@ -136,15 +144,13 @@ struct NSVGshape
   NSVGshape* next;
 };
 
-struct SVGImageStorage;
-
 /** A parsed document: its size in the units asked of nsvgParse and its shapes in document order. */
 struct NSVGimage
 {
   float width;
   float height;
   NSVGshape* shapes;
-  SVGImageStorage* storage; // owns every shape, path, point list and gradient above; freed by nsvgDelete
+  plug::graphics::SVGImageStorage* storage; // owns every shape, path, point list and gradient; nsvgDelete frees it
 };
 
 /**
@@ -158,6 +164,3 @@ NSVGimage* nsvgParse(char* input, const char* units, float dpi);
 
 /** Frees a document from nsvgParse; null is ignored. */
 void nsvgDelete(NSVGimage* image);
-
-} // namespace graphics
-} // namespace plug

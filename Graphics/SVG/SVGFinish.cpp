@@ -1,7 +1,7 @@
 // The last step of parsing an SVG document: the root's scaling into image units, gradient paints, the shape list.
 #include "Graphics/SVG/SVGNumber.h"
 #include "Graphics/SVG/SVGOutline.h"
-#include "Graphics/SVG/SVGParser.h"
+#include "Graphics/SVG/SVGDocumentReader.h"
 #include "Graphics/SVG/SVGStorage.h"
 
 #include <algorithm>
@@ -46,7 +46,7 @@ double Align(int align, double room, double used)
 
 } // namespace
 
-bool SVGParser::RootTransform(SVGMatrix& toImage, float& width, float& height) const
+bool SVGDocumentReader::RootTransform(SVGMatrix& toImage, float& width, float& height) const
 {
   const Viewport& v = mViewport;
   double vbX = v.vbX, vbY = v.vbY, vbW = v.vbW, vbH = v.vbH;
@@ -80,7 +80,7 @@ bool SVGParser::RootTransform(SVGMatrix& toImage, float& width, float& height) c
   return std::isfinite(width) && std::isfinite(height);
 }
 
-NSVGgradientStop* SVGParser::StoreStops(std::vector<NSVGgradientStop>&& stops)
+NSVGgradientStop* SVGDocumentReader::StoreStops(std::vector<NSVGgradientStop>&& stops)
 {
   std::string key(reinterpret_cast<const char*>(stops.data()), stops.size() * sizeof(NSVGgradientStop));
   const auto found = mStopLists.find(key);
@@ -94,7 +94,7 @@ NSVGgradientStop* SVGParser::StoreStops(std::vector<NSVGgradientStop>&& stops)
   return stored;
 }
 
-bool SVGParser::Finish(const SVGMatrix& toImage, NSVGimage& image)
+bool SVGDocumentReader::Finish(const SVGMatrix& toImage, NSVGimage& image)
 {
   const double scale = toImage.AverageScale();
   const SVGUnitContext units = Units(SVGStyle());

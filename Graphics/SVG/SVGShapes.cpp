@@ -1,7 +1,7 @@
 // The shape elements of an SVG document (path, rect, circle, ellipse, line, polyline, polygon) turned into shapes.
 #include "Graphics/SVG/SVGNumber.h"
 #include "Graphics/SVG/SVGOutline.h"
-#include "Graphics/SVG/SVGParser.h"
+#include "Graphics/SVG/SVGDocumentReader.h"
 #include "Graphics/SVG/SVGPathData.h"
 #include "Graphics/SVG/SVGStorage.h"
 
@@ -79,7 +79,7 @@ void BuildPoly(const std::string* points, bool closed, SVGOutline& out)
 
 } // namespace
 
-void SVGParser::AddShape(const Frame& frame, std::string_view name, const std::vector<SVGXmlAttribute>& attributes)
+void SVGDocumentReader::AddShape(const Frame& frame, std::string_view name, const std::vector<SVGXmlAttribute>& attributes)
 {
   const SVGUnitContext units = Units(frame.style);
   const SVGLengthAttributes g(attributes, units);
@@ -118,7 +118,7 @@ void SVGParser::AddShape(const Frame& frame, std::string_view name, const std::v
   StoreShape(frame, subpaths, attributes);
 }
 
-void SVGParser::StoreShape(const Frame& frame, std::vector<SVGSubpath>& subpaths,
+void SVGDocumentReader::StoreShape(const Frame& frame, std::vector<SVGSubpath>& subpaths,
                            const std::vector<SVGXmlAttribute>& attributes)
 {
   const SVGStyle& style = frame.style;

@@ -306,6 +306,18 @@ IPlugView* PLUGIN_API PlugVST3::createView(const char* name) noexcept
   return view;
 }
 
+void PlugVST3::PopupHostContextMenu(graphics::IControl& control, int paramIdx, graphics::IPopupMenu& menu, int x,
+                                    int y)
+{
+  mContextMenus.Popup(componentHandler, GetEditorView(), control, paramIdx, menu, x, y);
+}
+
+void PlugVST3::CloseWindow()
+{
+  mContextMenus.ForgetControls();
+  PlugAPIBase::CloseWindow();
+}
+
 IPlugView* PlugVST3::GetEditorView() const
 {
   return mEditorView;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Plug/PlugAPIBase.h"
+#include "Plug/VST3/PlugVST3_ContextMenu.h"
 #include "Plug/VST3/PlugVST3_ControllerBase.h"
 #include "Plug/VST3/PlugVST3_ProcessorBase.h"
 #include "Plug/VST3/SDK/SingleComponentEffect.h"
@@ -57,6 +58,12 @@ public:
    *  the editor or from the host's controller): the latency those values ask for, which the host is told at
    *  once. Default: the reported latency, i.e. the latency does not follow the parameters. */
   virtual int GetLatencyForParams() const { return GetLatency(); }
+
+  /** The host's context menu for the parameter, from IComponentHandler3, over the remembered editor view. */
+  void PopupHostContextMenu(graphics::IControl& control, int paramIdx, graphics::IPopupMenu& menu, int x,
+                            int y) override;
+  /** A context-menu target the host still holds no longer reaches the closing editor's controls. */
+  void CloseWindow() override;
 
   /** The last view made by createView while it exists, or null. */
   Steinberg::IPlugView* GetEditorView() const;
@@ -120,6 +127,7 @@ private:
   std::atomic<bool> mLatencyRestartPending{false};
   Steinberg::Linux::IRunLoop* mHostRunLoop = nullptr; // the host context's run loop, known to the broker
   PlugVST3View<PlugVST3>* mEditorView = nullptr;      // not owned: the host holds it, and it holds this object
+  PlugVST3ContextMenus mContextMenus;                 // goes before the editor's controls do
 };
 
 } // namespace plug

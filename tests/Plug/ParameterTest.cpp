@@ -6,6 +6,7 @@
 
 #include <clocale>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -245,6 +246,8 @@ class CommaLocale
 public:
   CommaLocale()
   {
+    // The build makes one (see tests/CMakeLists.txt); an environment that names other locales keeps them.
+    setenv("LOCPATH", KVOR_TEST_LOCALES, 0);
     mSaved = std::setlocale(LC_ALL, nullptr);
     for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8", "nl_NL.UTF-8", "it_IT.UTF-8",
                              "es_ES.UTF-8", "ru_RU.UTF-8", "pt_BR.UTF-8", "de_DE", "fr_FR"})
@@ -270,8 +273,9 @@ private:
 TEST(ParamDisplay, IndependentOfCommaDecimalLocale)
 {
   CommaLocale locale;
-  if (!locale.Active())
-    GTEST_SKIP() << "no comma-decimal locale installed (see `locale -a`; LOCPATH may point at one made by localedef)";
+  ASSERT_TRUE(locale.Active()) << "no comma-decimal locale could be set from LOCPATH=" << std::getenv("LOCPATH")
+                               << " or the installed ones (`locale -a`); the build makes de_DE.UTF-8 in "
+                               << KVOR_TEST_LOCALES << " with localedef, from the Debian package locales";
 
   IParam p;
   p.InitDouble("Gain", 0, -12, 12, 0.1, "dB", kFlagSignDisplay);
@@ -656,8 +660,6 @@ TEST(ParamJSON, DescribesDoubleEnumAndUntypedParameters)
   IParam e;
   e.InitEnum("Mode", 1, {"A", "B", "C"});
   IParam none;
-  IParam quoted;
-  quoted.InitDouble("say \"hi\"\\", 0, 0, 1, 1);
 
   StrBuf json("[");
   d.GetJSON(json, 5);
@@ -671,7 +673,32 @@ TEST(ParamJSON, DescribesDoubleEnumAndUntypedParameters)
   none.GetJSON(noneJson, -1);
   EXPECT_STREQ(noneJson.Get(), "{\"id\":-1, \"name\":\"\", \"min\":0.000000, \"max\":1.000000, "
                                "\"default\":0.000000, \"rate\":\"control\"}");
-  StrBuf quotedJson;
-  quoted.GetJSON(quotedJson, 1);
-  EXPECT_NE(std::string(quotedJson.Get()).find("\"name\":\"say \\\"hi\\\"\\\\\""), std::string::npos);
+}
+
+TEST(ParamJSON, NamesAreEscapedIntoValidStrings)
+{
+  struct Case
+  {
+    const char* name;
+    const char* quoted; // as it must appear after "name":
+  };
+  const Case cases[] = {
+    {"say \"hi\"\\", "\"say \\\"hi\\\"\\\\\""},
+    {"tab\there", "\"tab\\u0009here\""},
+    {"line\nbreak\r", "\"line\\u000abreak\\u000d\""},
+    {"\x01" "A\x1f" "B", "\"\\u0001A\\u001fB\""},
+    {"\x7f stays", "\"\x7f stays\""}, // DEL is no control character to JSON
+    {"K\xC3\xA4se", "\"K\xC3\xA4se\""}, // UTF-8 passes as it is
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.quoted);
+    IParam p;
+    p.InitDouble(c.name, 0, 0, 1, 1);
+    StrBuf json;
+    p.GetJSON(json, 1);
+    EXPECT_EQ(std::string(json.Get()), std::string("{\"id\":1, \"name\":") + c.quoted +
+                                         ", \"type\":\"float\", \"min\":0.000000, \"max\":1.000000, "
+                                         "\"default\":0.000000, \"rate\":\"control\"}");
+  }
 }

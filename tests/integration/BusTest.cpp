@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "pluginterfaces/vst/vstspeaker.h"
+#include "tests/integration/ExpectedSound.h"
 #include "tests/integration/KvorHost.h"
 
 using namespace Steinberg;
@@ -95,16 +96,17 @@ TEST(Buses, ArrangementRequestsAreAcceptedOrRefusedAsAWhole)
     EXPECT_EQ(host.Instance().SetBusArrangements(c.mIns, c.mOuts), c.mAccepted);
     ExpectLayout(host.Instance(), c.mAfter);
 
-    // Whatever was negotiated, processing at that width works.
+    // Whatever was negotiated, processing at that width works: mono as stereo with a silent partner.
     ASSERT_TRUE(host.Start());
     const int channels = c.mAfter.mInChannels;
     std::vector<double> in(kBlock, 0.25), out0(kBlock, 9.0), out1(kBlock, 9.0);
     const double* inputs[] = {in.data(), in.data()};
     double* outputs[] = {out0.data(), out1.data()};
     EXPECT_TRUE(host.Instance().Process(inputs, channels, outputs, channels, kBlock));
-    for (int ch = 0; ch < channels; ++ch)
-      for (double v : ch == 0 ? out0 : out1)
-        ASSERT_TRUE(std::isfinite(v) && std::fabs(v) < 1.0);
+    std::vector<double> expectedL, expectedR;
+    ExpectedOutput(PlainValues(), kRate, in, channels == 2 ? in : std::vector<double>(kBlock, 0.0), expectedL, expectedR);
+    EXPECT_EQ(FirstDeparture(out0, expectedL), -1);
+    EXPECT_EQ(FirstDeparture(out1, channels == 2 ? expectedR : std::vector<double>(kBlock, 9.0)), -1);
   }
 }
 

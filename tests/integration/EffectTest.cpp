@@ -41,9 +41,8 @@ TEST(Effect, PlainValuesAfterInitialize)
 {
   KvorHost host;
   ASSERT_TRUE(host.Ok());
-  const double expected[kNumParams] = {0, 0, 0, 0, 0, 0.15, 0, 0, 1, 1, 0};
   for (ParamID tag = 0; tag < static_cast<ParamID>(kNumParams); ++tag)
-    EXPECT_DOUBLE_EQ(host.Controller()->normalizedParamToPlain(tag, host.Controller()->getParamNormalized(tag)), expected[tag])
+    EXPECT_DOUBLE_EQ(host.Controller()->normalizedParamToPlain(tag, host.Controller()->getParamNormalized(tag)), kPlainDefaults[tag])
       << "parameter " << tag;
 }
 

@@ -39,6 +39,8 @@ constexpr ParamID kEqOnTag = 8;
 constexpr ParamID kCompOnTag = 9;
 constexpr ParamID kOversamplingTag = 10;
 constexpr int kNumParams = 11;
+/** The plain values after initialize, in index order. */
+constexpr double kPlainDefaults[kNumParams] = {0, 0, 0, 0, 0, 0.15, 0, 0, 1, 1, 0};
 
 constexpr double kRate = 48000.0;
 constexpr int kBlock = 64;

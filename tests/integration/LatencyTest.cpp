@@ -60,8 +60,7 @@ std::vector<char> StateWithSwitches(const SwitchCase& c)
   fields.mWidth = 171;
   fields.mHeight = 596;
   fields.mScale = 1.f;
-  const double defaults[kNumParams] = {0, 0, 0, 0, 0, 0.15, 0, 0, 1, 1, 0};
-  std::copy(defaults, defaults + kNumParams, fields.mValues);
+  std::copy(kPlainDefaults, kPlainDefaults + kNumParams, fields.mValues);
   fields.mValues[kEqOnTag] = c.mEq;
   fields.mValues[kOversamplingTag] = c.mOversampling;
   return MakeState(fields);

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/integration/ExpectedSound.h"
 #include "tests/integration/KvorHost.h"
 
 using namespace Steinberg;
@@ -16,15 +17,6 @@ using namespace kvor_test;
 using plug::host::ParamChange;
 
 namespace {
-
-template <typename T>
-bool AllFinite(const std::vector<T>& x)
-{
-  for (T v : x)
-    if (!std::isfinite(v))
-      return false;
-  return true;
-}
 
 template <typename T>
 void LongBlockIsProcessedInChunks()
@@ -74,48 +66,49 @@ TEST(Robustness, BlockLongerThanTheSetUpIsProcessedInChunks32)
 
 TEST(Robustness, MissingAndNullBuffers)
 {
-  for (bool use64Bit : {true, false})
+  // What the host leaves out, and so what the plug-in must read as silence and where it must not write.
+  struct Case
   {
-    SCOPED_TRACE(use64Bit ? "64-bit" : "32-bit");
+    const char* mName;
+    bool mNullInputArray, mNullOutputArray, mNullLeftIn, mNullLeftOut, mWithInputBus, mWithOutputBus;
+  };
+  const Case cases[] = {
+    {"null input array", true, false, false, false, true, true},
+    {"null output array", false, true, false, false, true, true},
+    {"null left channel pointers", false, false, true, true, true, true},
+    {"null left input pointer", false, false, true, false, true, true},
+    {"null left output pointer", false, false, false, true, true, true},
+    {"no buses at all", false, false, false, false, false, false},
+    {"no input bus", false, false, false, false, false, true},
+    {"no output bus", false, false, false, false, true, false},
+  };
+  auto run = [](const Case& c, auto sample) {
+    using T = decltype(sample);
     KvorHost host;
     ASSERT_TRUE(host.Ok());
-    ASSERT_TRUE(host.Start(use64Bit, kBlock));
-    std::vector<double> in64(kBlock, 0.5), out64L(kBlock, 7.0), out64R(kBlock, 7.0);
-    std::vector<float> in32(kBlock, 0.5f), out32L(kBlock, 7.f), out32R(kBlock, 7.f);
-    auto run = [&](bool nullInputArray, bool nullOutputArray, bool nullLeft, bool withInputBus, bool withOutputBus) {
-      std::fill(out64L.begin(), out64L.end(), 7.0);
-      std::fill(out32L.begin(), out32L.end(), 7.f);
-      std::fill(out64R.begin(), out64R.end(), 7.0);
-      std::fill(out32R.begin(), out32R.end(), 7.f);
-      if (use64Bit)
-      {
-        double* inputs[] = {nullLeft ? nullptr : in64.data(), in64.data()};
-        double* outputs[] = {nullLeft ? nullptr : out64L.data(), out64R.data()};
-        return ProcessDirect<double>(host.Processor(), kBlock, nullInputArray ? nullptr : inputs, 2,
-                                     nullOutputArray ? nullptr : outputs, 2, nullptr, withInputBus, withOutputBus);
-      }
-      float* inputs[] = {nullLeft ? nullptr : in32.data(), in32.data()};
-      float* outputs[] = {nullLeft ? nullptr : out32L.data(), out32R.data()};
-      return ProcessDirect<float>(host.Processor(), kBlock, nullInputArray ? nullptr : inputs, 2,
-                                  nullOutputArray ? nullptr : outputs, 2, nullptr, withInputBus, withOutputBus);
-    };
-    auto right = [&] { return use64Bit ? out64R : std::vector<double>(out32R.begin(), out32R.end()); };
-    auto left = [&] { return use64Bit ? out64L : std::vector<double>(out32L.begin(), out32L.end()); };
+    ASSERT_TRUE(host.Start(sizeof(T) == sizeof(double), kBlock));
+    std::vector<T> in(kBlock, T(0.5)), outL(kBlock, T(7)), outR(kBlock, T(7));
+    T* inputs[] = {c.mNullLeftIn ? nullptr : in.data(), in.data()};
+    T* outputs[] = {c.mNullLeftOut ? nullptr : outL.data(), outR.data()};
+    ASSERT_EQ(ProcessDirect<T>(host.Processor(), kBlock, c.mNullInputArray ? nullptr : inputs, 2,
+                               c.mNullOutputArray ? nullptr : outputs, 2, nullptr, c.mWithInputBus, c.mWithOutputBus),
+              kResultOk);
 
-    // Null channel-pointer arrays and null channel pointers: processed, nothing written through them.
-    EXPECT_EQ(run(true, false, false, true, true), kResultOk);
-    EXPECT_TRUE(AllFinite(right()));
-    EXPECT_EQ(run(false, true, false, true, true), kResultOk);
-    EXPECT_EQ(right(), std::vector<double>(kBlock, 7.0));
-    EXPECT_EQ(run(false, false, true, true, true), kResultOk);
-    EXPECT_TRUE(AllFinite(right()));
-    EXPECT_EQ(left(), std::vector<double>(kBlock, 7.0)); // the host's array had no buffer there
-    // No buses at all.
-    EXPECT_EQ(run(false, false, false, false, false), kResultOk);
-    EXPECT_EQ(run(false, false, false, false, true), kResultOk);
-    EXPECT_TRUE(AllFinite(right()));
-    EXPECT_EQ(run(false, false, false, true, false), kResultOk);
-    EXPECT_EQ(right(), std::vector<double>(kBlock, 7.0));
+    const bool readsRight = !c.mNullInputArray && c.mWithInputBus;
+    const bool readsLeft = readsRight && !c.mNullLeftIn;
+    const bool writesRight = !c.mNullOutputArray && c.mWithOutputBus;
+    const bool writesLeft = writesRight && !c.mNullLeftOut;
+    std::vector<T> expectedL, expectedR;
+    ExpectedOutput(PlainValues(), kRate, std::vector<T>(kBlock, readsLeft ? T(0.5) : T(0)),
+                   std::vector<T>(kBlock, readsRight ? T(0.5) : T(0)), expectedL, expectedR);
+    EXPECT_EQ(FirstDeparture(outL, writesLeft ? expectedL : std::vector<T>(kBlock, T(7))), -1);
+    EXPECT_EQ(FirstDeparture(outR, writesRight ? expectedR : std::vector<T>(kBlock, T(7))), -1);
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.mName);
+    run(c, 0.0);
+    run(c, 0.f);
   }
 }
 
@@ -197,8 +190,9 @@ TEST(Robustness, HostChannelCountsOtherThanNegotiated)
     {
       EXPECT_EQ(out0, c.mIn >= 1 ? refL : quietL);
     }
-    // The second channel is processed when the host gives it, untouched otherwise.
-    EXPECT_TRUE(c.mOut >= 2 ? AllFinite(out1) : out1 == std::vector<double>(kBlock, 7.0));
+    // The second channel is processed (silent, as the host gave it or not at all) when the host gives it an
+    // output, untouched otherwise.
+    EXPECT_EQ(out1, c.mOut >= 2 ? (c.mIn >= 1 ? refR : quietR) : std::vector<double>(kBlock, 7.0));
     // A third channel, which the plug-in does not have, gets silence.
     EXPECT_EQ(out2, std::vector<double>(kBlock, c.mOut >= 3 ? 0.0 : 7.0));
   }
@@ -211,10 +205,14 @@ TEST(Robustness, ProcessBeforeSetupProcessing)
   // The host library makes its buffers for its own default set-up; the plug-in never heard of any.
   ASSERT_TRUE(host.Instance().Start());
   const auto in = Signal<float>(1024, 0.5, 440.0, 0.2);
+  const std::vector<ParamChange> changes = {{kCompressionTag, 0, 0.6}};
   std::vector<float> outL, outR;
-  ASSERT_TRUE(host.Process(in, in, outL, outR, {{kCompressionTag, 0, 0.6}}));
-  EXPECT_TRUE(AllFinite(outL));
-  EXPECT_TRUE(AllFinite(outR));
+  ASSERT_TRUE(host.Process(in, in, outL, outR, changes));
+  // It works as if set up at its default rate, 48 kHz.
+  std::vector<float> expectedL, expectedR;
+  ExpectedOutput(PlainValues(host.Controller(), changes), 48000.0, in, in, expectedL, expectedR);
+  EXPECT_EQ(FirstDeparture(outL, expectedL), -1);
+  EXPECT_EQ(FirstDeparture(outR, expectedR), -1);
   EXPECT_EQ(host.Instance().GetLatencySamples(), 16u);
 }
 
@@ -328,7 +326,7 @@ TEST(Robustness, ExtremeMaximumBlockSizesAndSampleRates)
     double mRate;
   };
   // A maximum of 0 or far beyond any real block must neither allocate without bound nor overrun; rates from
-  // telephone quality to eight times 48 kHz must give finite output with every stage busy.
+  // telephone quality to eight times 48 kHz must give what the formulas give with every stage busy.
   for (const Case& c : {Case{0, 48000.0}, Case{1 << 30, 48000.0}, Case{-5, 44100.0}, Case{256, 8000.0},
                         Case{256, 11025.0}, Case{256, 22050.0}, Case{256, 192000.0}, Case{256, 384000.0}})
   {
@@ -338,11 +336,12 @@ TEST(Robustness, ExtremeMaximumBlockSizesAndSampleRates)
     ProcessSetup setup{kRealtime, kSample64, c.mMaxBlock, c.mRate};
     ASSERT_EQ(host.Processor()->setupProcessing(setup), kResultOk);
     ASSERT_TRUE(host.Instance().Start());
+    const std::vector<ParamChange> busy = {
+      {kCompressionTag, 0, 0.7}, {kHighGainTag, 0, 1.0}, {kMidFrequencyTag, 0, 1.0}, {kOversamplingTag, 0, 1.0}};
     plug::host::ParameterChanges changes;
-    changes.AddChange(kCompressionTag, 0, 0.7);
-    changes.AddChange(kHighGainTag, 0, 1.0);
-    changes.AddChange(kMidFrequencyTag, 0, 1.0);
-    changes.AddChange(kOversamplingTag, 0, 1.0);
+    for (const ParamChange& change : busy)
+      changes.AddChange(change.mTag, change.mOffset, change.mValue);
+    std::vector<double> allIn, allOutL, allOutR;
     for (int block = 0; block < 4; ++block)
     {
       auto left = Signal<double>(1000, 0.9, 3000.0, 0.5, static_cast<unsigned>(block));
@@ -352,9 +351,15 @@ TEST(Robustness, ExtremeMaximumBlockSizesAndSampleRates)
       double* outputs[] = {outL.data(), outR.data()};
       ASSERT_EQ(ProcessDirect<double>(host.Processor(), 1000, inputs, 2, outputs, 2, block == 0 ? &changes : nullptr),
                 kResultOk);
-      ASSERT_TRUE(AllFinite(outL) && AllFinite(outR)) << "block " << block;
-      EXPECT_LT(Rms(outL), 10.0);
+      allIn.insert(allIn.end(), left.begin(), left.end());
+      allOutL.insert(allOutL.end(), outL.begin(), outL.end());
+      allOutR.insert(allOutR.end(), outR.begin(), outR.end());
     }
+    // What the effect's formulas give at that rate, however large the promised blocks (and so finite).
+    std::vector<double> expectedL, expectedR;
+    ExpectedOutput(PlainValues(host.Controller(), busy), c.mRate, allIn, allIn, expectedL, expectedR);
+    EXPECT_EQ(FirstDeparture(allOutL, expectedL), -1);
+    EXPECT_EQ(FirstDeparture(allOutR, expectedR), -1);
     EXPECT_EQ(host.Instance().GetLatencySamples(), 80u);
   }
 }

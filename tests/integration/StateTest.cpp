@@ -16,8 +16,6 @@ using plug::host::TestStream;
 
 namespace {
 
-const double kDefaults[kNumParams] = {0, 0, 0, 0, 0, 0.15, 0, 0, 1, 1, 0};
-
 /** A state unlike the defaults in every value, with the bypass flag set. */
 StateFields Changed()
 {
@@ -64,11 +62,11 @@ TEST(State, DefaultStateIsTheDocumentedHundredAndFourBytes)
   EXPECT_EQ(fields.mHeight, 0);
   EXPECT_EQ(fields.mScale, 0.f);
   for (int i = 0; i < kNumParams; ++i)
-    EXPECT_EQ(fields.mValues[i], kDefaults[i]) << "parameter " << i;
+    EXPECT_EQ(fields.mValues[i], kPlainDefaults[i]) << "parameter " << i;
   EXPECT_EQ(fields.mBypass, 0);
   // Byte for byte what the layout says.
   StateFields defaults;
-  std::copy(kDefaults, kDefaults + kNumParams, defaults.mValues);
+  std::copy(kPlainDefaults, kPlainDefaults + kNumParams, defaults.mValues);
   EXPECT_EQ(data, MakeState(defaults));
 }
 
@@ -111,7 +109,7 @@ TEST(State, RestoredBypassFlagReachesTheProcessingAndSurvivesTheNextSave)
   ASSERT_TRUE(host.Ok());
   ASSERT_TRUE(host.Start(true, 4 * kBlock));
   StateFields fields;
-  std::copy(kDefaults, kDefaults + kNumParams, fields.mValues);
+  std::copy(kPlainDefaults, kPlainDefaults + kNumParams, fields.mValues);
   fields.mValues[kOutputTag] = -24.0;
   fields.mBypass = 1;
   ASSERT_TRUE(SetState(host, MakeState(fields)));
@@ -183,45 +181,41 @@ TEST(State, TruncatedEmptyAndNonNumberStatesAreRefusedWithNothingChanged)
 TEST(State, StreamsThatMisbehave)
 {
   const std::vector<char> full = MakeState(Changed());
+  KvorHost plain;
+  ASSERT_TRUE(plain.Ok());
+  ASSERT_TRUE(SetState(plain, full));
+  const Snapshot restored(plain);
 
-  // Short reads that answer ok still deliver the whole state.
+  // However the reads come, a state is restored whole (as from a plain stream) or refused with nothing changed.
+  struct Case
   {
-    KvorHost host;
-    ASSERT_TRUE(host.Ok());
-    TestStream::Faults faults;
-    faults.mMaxReadChunk = 7;
-    EXPECT_TRUE(SetState(host, full, faults));
-    EXPECT_DOUBLE_EQ(host.Controller()->getParamNormalized(kOversamplingTag), 1.0);
-  }
-  // Every read answers an error: refused for an ordinary host ...
+    const char* mName;
+    const char* mHostName;
+    int32 mMaxReadChunk;
+    bool mErrorOnEveryRead;
+    int64 mReadErrorAt;
+    bool mAccepted;
+  };
+  const Case cases[] = {
+    {"short reads that answer ok still deliver the whole state", "KVOR Integration Host", 7, false, -1, true},
+    {"every read answers an error: refused for an ordinary host", "KVOR Integration Host", 0, true, -1, false},
+    {"... but WaveLab answers that way with good data", "WaveLab", 0, true, -1, true},
+    {"a read error inside the state leaves less than a whole state", "KVOR Integration Host", 0, false, 60, false},
+  };
+  for (const Case& c : cases)
   {
-    KvorHost host;
-    ASSERT_TRUE(host.Ok());
-    const Snapshot before(host);
-    TestStream::Faults faults;
-    faults.mErrorOnEveryRead = true;
-    EXPECT_FALSE(SetState(host, full, faults));
-    EXPECT_TRUE(Snapshot(host) == before);
-  }
-  // ... but WaveLab answers that way with good data, and its state is restored.
-  {
-    KvorHost host(nullptr, nullptr, "WaveLab");
-    ASSERT_TRUE(host.Ok());
-    TestStream::Faults faults;
-    faults.mErrorOnEveryRead = true;
-    EXPECT_TRUE(SetState(host, full, faults));
-    EXPECT_DOUBLE_EQ(host.Controller()->getParamNormalized(kOversamplingTag), 1.0);
-    EXPECT_DOUBLE_EQ(host.Controller()->getParamNormalized(kBypassTag), 1.0);
-  }
-  // A read error inside the state: only the bytes before it count, which is not a whole state.
-  {
-    KvorHost host;
+    SCOPED_TRACE(c.mName);
+    KvorHost host(nullptr, nullptr, c.mHostName);
     ASSERT_TRUE(host.Ok());
     const Snapshot before(host);
     TestStream::Faults faults;
-    faults.mReadErrorAt = 60;
-    EXPECT_FALSE(SetState(host, full, faults));
-    EXPECT_TRUE(Snapshot(host) == before);
+    faults.mMaxReadChunk = c.mMaxReadChunk;
+    faults.mErrorOnEveryRead = c.mErrorOnEveryRead;
+    faults.mReadErrorAt = c.mReadErrorAt;
+    EXPECT_EQ(SetState(host, full, faults), c.mAccepted);
+    EXPECT_TRUE(Snapshot(host) == (c.mAccepted ? restored : before));
+    EXPECT_DOUBLE_EQ(host.Controller()->getParamNormalized(kOversamplingTag), c.mAccepted ? 1.0 : 0.0);
+    EXPECT_DOUBLE_EQ(host.Controller()->getParamNormalized(kBypassTag), c.mAccepted ? 1.0 : 0.0);
   }
   // The host's own data after the state is left for it: the stream is positioned right after the state.
   {

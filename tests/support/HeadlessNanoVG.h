@@ -8,15 +8,13 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <vector>
 
 namespace plug {
 namespace test {
 
-/** A font file's bytes standing in for the platform's font: its one face is taken as valid when the bytes start
- * like an sfnt font, which is all the backend asks of the platform's reader. */
+/** A font file's bytes standing in for the platform's font (face 0). */
 class BytesFont : public graphics::PlatformFont
 {
 public:
@@ -32,10 +30,7 @@ public:
   graphics::IFontDataPtr GetFontData() const override
   {
     ++DataCopies();
-    static const unsigned char kTrueType[4] = {0, 1, 0, 0};
-    const bool valid = mBytes.size() > 12 && (std::memcmp(mBytes.data(), kTrueType, 4) == 0 ||
-                                              std::memcmp(mBytes.data(), "OTTO", 4) == 0);
-    return std::make_unique<graphics::IFontData>(mBytes.data(), static_cast<int>(mBytes.size()), 0, valid);
+    return std::make_unique<graphics::IFontData>(mBytes.data(), static_cast<int>(mBytes.size()), 0);
   }
 
   /** The whole file, or nothing when it cannot be read. */

@@ -1,23 +1,18 @@
-// ReferenceChain: the effect's signal chain written plainly, sample by sample, with the DSP objects called directly.
+// ReferenceChain: the effect's signal chain written plainly, sample by sample, on the test's own copies of the formulas.
 #pragma once
 
-#include "Examples/KVOR/Compressor.h"
-#include "Examples/KVOR/Oversampling.h"
-#include "Examples/KVOR/SignalChain.h"
-#include "Sources/KVOR/Biquad.h"
-#include "Sources/KVOR/VUClass.h"
+#include "support/ReferenceDsp.h"
 
 #include <cmath>
 
 namespace plug {
 namespace test {
 
-using namespace kvor; // the effect classes it mirrors
-
 /**
  * The yardstick for SignalChain: every step is done the slow, obvious way (filters with their own history
- * shifts and zero taps, the compressor's full process and its setters after every sample, the meter's
- * coefficient per call), so the fast chain must produce the same bits from the same inputs.
+ * shifts and zero taps, the compressor's full step and its settings after every sample, the meter's
+ * coefficient per call), on formulas of its own, so the fast chain must produce the same bits from the same
+ * inputs and a fault in a shipped filter, compressor or meter class shows as a difference.
  */
 class ReferenceChain
 {
@@ -27,7 +22,7 @@ public:
   void Reset(double sampleRate)
   {
     const double rate = TakeRate(sampleRate);
-    mComp.init(0, 10.0, 100.0, 0.0, rate);
+    mComp.Init(10.0, 100.0, 0.0, rate);
     mComp.grDb = 0.0;
     mComp.kneeFactor = 10.0;
     mComp.ratio = 10.0;
@@ -36,25 +31,28 @@ public:
     mComp.kneeLow = 0.0;
     mComp.kneeHigh = 0.0;
     mComp.slope = 0.9;
-    mComp.limit = 0;
     for (int c = 0; c < 2; ++c)
     {
-      mUp[c].ClearHistory();
-      mDown[c].ClearHistory();
-      mDec[c].ClearHistory();
+      mUp[c].Clear();
+      mDown[c].Clear();
+      mDec[c].Clear();
     }
   }
 
-  void ProcessBlock(const double* const* inputs, double* const* outputs, int nFrames, const ChainSettings& s,
+  /** Settings: anything with the fields of the effect's per-block settings (gains, compression amount in dB,
+   *  equaliser gains and frequency, the three switches). */
+  template <class Settings>
+  void ProcessBlock(const double* const* inputs, double* const* outputs, int nFrames, const Settings& s,
                     double sampleRate)
   {
+    using namespace reference;
     const double r = TakeRate(sampleRate);
     for (int c = 0; c < 2; ++c)
     {
-      mDc[c].setBiquad(kBandPass, 500.0 / r, 0.001, 0.0);
-      mLow[c].setBiquad(kLowShelf, (50.0 / r) * 0.5, 0.305, s.lowGainDb);
-      mPeak[c].setBiquad(kPeak, (s.midFreqHz / r) * 0.5, 0.707, s.midGainDb);
-      mHigh[c].setBiquad(kHighShelf, (10000.0 / r) * 0.5, 0.305, s.highGainDb);
+      mDc[c].c = Design(kBandPass, 500.0 / r, 0.001, 0.0);
+      mLow[c].c = Design(kLowShelf, (50.0 / r) * 0.5, 0.305, s.lowGainDb);
+      mPeak[c].c = Design(kPeak, (s.midFreqHz / r) * 0.5, 0.707, s.midGainDb);
+      mHigh[c].c = Design(kHighShelf, (10000.0 / r) * 0.5, 0.305, s.highGainDb);
     }
     const int os = s.oversampling > 0 ? 2 : 0;
 
@@ -70,17 +68,17 @@ public:
         float in = static_cast<float>(inputs[c][i]);
         if (!std::isfinite(in))
           in = 0.0f;
-        double x = (static_cast<double>(mDc[c].process(in)) - dOld) * s.inputGain;
+        double x = (static_cast<double>(mDc[c].Process(in)) - dOld) * s.inputGain;
         if (!(std::fabs(x) < 1e100))
           x = 0.0;
         if (os > 0)
         {
-          double u = mUp[c].process(x);
-          y[c] = mDown[c].process(Saturate(u + u));
+          double u = mUp[c].Process(x);
+          y[c] = mDown[c].Process(Saturate(u + u));
           for (int step = 1; step < os; ++step)
           {
-            u = mUp[c].process(0.0);
-            mDown[c].process(Saturate(u + u));
+            u = mUp[c].Process(0.0);
+            mDown[c].Process(Saturate(u + u));
           }
         }
         else
@@ -92,27 +90,20 @@ public:
       float e1[2];
       float e2[2];
       for (int c = 0; c < 2; ++c)
-        e1[c] = mHigh[c].process(mPeak[c].process(mLow[c].process(static_cast<float>(y[c]))));
+        e1[c] = mHigh[c].Process(mPeak[c].Process(mLow[c].Process(static_cast<float>(y[c]))));
       for (int c = 0; c < 2; ++c)
-        e2[c] = mHigh[c].process(mPeak[c].process(mLow[c].process(0.0f)));
+        e2[c] = mHigh[c].Process(mPeak[c].Process(mLow[c].Process(0.0f)));
       double stage[2];
       for (int c = 0; c < 2; ++c)
       {
-        const double eq = mDec[c].process(e1[c], e2[c]);
+        const double eq = mDec[c].Process(e1[c], e2[c]);
         stage[c] = s.eqOn != 0 ? eq : y[c];
       }
 
       const double sc = (stage[0] + stage[1]) * 0.5;
-      mComp.process(sc);
-      const double g = mComp.grDb;
+      const double g = mComp.Process(sc);
       mLastGainReduction = g;
-      mComp.setAttack(4.0);
-      mComp.setRelease(400.0);
-      mComp.setHold(0.0);
-      mComp.setRatio(s.compAmount == 0.0 ? 1.0 : 4.0);
-      mComp.setThreshold(-s.compAmount);
-      mComp.setKneeFactor(0.3);
-      mComp.setLimit(false);
+      mComp.ApplySettings(4.0, 400.0, 0.0, s.compAmount == 0.0 ? 1.0 : 4.0, -s.compAmount, 0.3);
 
       for (int c = 0; c < 2; ++c)
       {
@@ -129,7 +120,7 @@ public:
   double GetMeterReading() const { return mMeterReading; }
 
   /** Exposed so that tests can look at the compressor's envelope and settings. */
-  const compressor& GetCompressor() const { return mComp; }
+  const reference::Compressor& GetCompressor() const { return mComp; }
 
 private:
   static double Saturate(double v)
@@ -157,33 +148,33 @@ private:
 
   void ClearNonFiniteState()
   {
-    Biquad* sections[] = {&mDc[0], &mDc[1], &mLow[0], &mLow[1], &mPeak[0], &mPeak[1], &mHigh[0], &mHigh[1]};
-    for (Biquad* b : sections)
+    reference::Section* sections[] = {&mDc[0], &mDc[1], &mLow[0], &mLow[1], &mPeak[0], &mPeak[1], &mHigh[0], &mHigh[1]};
+    for (reference::Section* b : sections)
       if (!std::isfinite(b->z1) || !std::isfinite(b->z2))
         b->z1 = b->z2 = 0.0;
     for (int c = 0; c < 2; ++c)
     {
       if (!AllFinite(mUp[c].x, 129))
-        mUp[c].ClearHistory();
+        mUp[c].Clear();
       if (!AllFinite(mDown[c].x, 129))
-        mDown[c].ClearHistory();
+        mDown[c].Clear();
       if (!AllFinite(mDec[c].x, 65))
-        mDec[c].ClearHistory();
+        mDec[c].Clear();
     }
     if (!std::isfinite(mComp.env))
       mComp.env = 0.0;
   }
 
   double mRate = 48000.0;
-  compressor mComp;
-  VUClass mVU;
+  reference::Compressor mComp;
+  reference::Needle mVU;
   double mMeterReading = 1.0;
   double mLastGainReduction = 0.0;
-  OSAA mUp[2];
-  OSAA mDown[2];
-  Biquad mLow[2], mPeak[2], mHigh[2], mDc[2];
+  reference::HalfBand mUp[2];
+  reference::HalfBand mDown[2];
+  reference::Section mLow[2], mPeak[2], mHigh[2], mDc[2];
   double mDenormalOffset = 1e-15;
-  OSEQ mDec[2];
+  reference::Decimator mDec[2];
 };
 
 } // namespace test

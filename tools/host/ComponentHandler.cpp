@@ -1,4 +1,4 @@
-// ComponentHandler: the host's IComponentHandler/IComponentHandler2, recording every call the plug-in makes.
+// ComponentHandler: the host's IComponentHandler/2/3, recording every call the plug-in makes.
 #include "tools/host/ComponentHandler.h"
 
 #include <algorithm>
@@ -88,6 +88,38 @@ tresult PLUGIN_API ComponentHandler::startGroupEdit()
 tresult PLUGIN_API ComponentHandler::finishGroupEdit()
 {
   return Record({ECall::FinishGroupEdit, 0, 0.0, 0});
+}
+
+IPtr<ContextMenu> ComponentHandler::GetLastContextMenu() const
+{
+  std::lock_guard<std::mutex> lock(mMutex);
+  return mLastMenu;
+}
+
+Vst::IContextMenu* PLUGIN_API ComponentHandler::createContextMenu(IPlugView* plugView, const Vst::ParamID* paramID)
+{
+  Record({ECall::CreateContextMenu, paramID ? *paramID : 0, 0.0, 0});
+  std::lock_guard<std::mutex> lock(mMutex);
+  mLastMenuView = plugView;
+  if (mContextMenus != EContextMenus::Menus)
+    return nullptr;
+  mLastMenu = owned(new ContextMenu);
+  // One reference goes to the caller, who releases it; the handler keeps its own for the tests.
+  mLastMenu->addRef();
+  return mLastMenu.get();
+}
+
+tresult PLUGIN_API ComponentHandler::queryInterface(const TUID iid, void** obj)
+{
+  if (mContextMenus == EContextMenus::NotSupported && FUnknownPrivate::iidEqual(iid, Vst::IComponentHandler3::iid))
+  {
+    *obj = nullptr;
+    return kNoInterface;
+  }
+  QUERY_INTERFACE(iid, obj, Vst::IComponentHandler::iid, Vst::IComponentHandler)
+  QUERY_INTERFACE(iid, obj, Vst::IComponentHandler2::iid, Vst::IComponentHandler2)
+  QUERY_INTERFACE(iid, obj, Vst::IComponentHandler3::iid, Vst::IComponentHandler3)
+  return FObject::queryInterface(iid, obj);
 }
 
 } // namespace host

@@ -121,6 +121,16 @@ std::unique_ptr<Module> Module::Load(const std::string& bundlePath, std::string&
   return module;
 }
 
+std::unique_ptr<Module> Module::FromFactory(IPluginFactory* factory, const std::string& name)
+{
+  if (!factory)
+    return nullptr;
+  std::unique_ptr<Module> module(new Module());
+  module->mName = name;
+  module->mFactory = owned(factory);
+  return module;
+}
+
 Module::~Module()
 {
   mFactory = nullptr;

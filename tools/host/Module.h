@@ -34,6 +34,9 @@ public:
   /** Loads the bundle at bundlePath (the .vst3 folder). On failure answers null and puts a one-line reason into
    *  error. */
   static std::unique_ptr<Module> Load(const std::string& bundlePath, std::string& error);
+  /** A module whose factory is linked into this program (a fuzzer, a test): nothing is loaded or entered, and the
+   *  destructor only releases the factory. Takes over the factory's reference; null for no factory. */
+  static std::unique_ptr<Module> FromFactory(Steinberg::IPluginFactory* factory, const std::string& name);
   ~Module();
 
   Module(const Module&) = delete;

@@ -1,10 +1,16 @@
 // Tests of the KVOR plug-in class on its own: parameters, derived values before any host, state layout.
 #include "Examples/KVOR/KVOR.h"
 #include "Plug/PlugByteChunk.h"
+#include "support/DirectProcessing.h"
+#include "support/FakeRunLoop.h"
+#include "support/RecordingGraphics.h"
+#include "tools/host/HostApplication.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
+#include <vector>
 
 using namespace kvor;
 
@@ -105,4 +111,38 @@ TEST(KVORClass, ChunkEndingInsideTheValues)
   EXPECT_DOUBLE_EQ(reader->GetParam(kHighGain)->Value(), -5.0);
   EXPECT_EQ(reader->CheckState(cut, 0), -1);
   EXPECT_EQ(reader->CheckState(full, 0), 100);
+}
+
+TEST(KVORClass, MeterReadingReachesTheNeedleAtTheIdleTick)
+{
+  test::FakeRunLoop loop;
+  Steinberg::IPtr<host::HostApplication> context = Steinberg::owned(new host::HostApplication(&loop, "Meter Host"));
+  KVOR* kvor = MakePlug(InstanceInfo());
+  const int frames = 480;
+  ASSERT_EQ(test::StartPlugin(*kvor, static_cast<Steinberg::Vst::IHostApplication*>(context), frames), Steinberg::kResultOk);
+
+  // An editor on the recording engine, with a needle bound to the meter parameter.
+  kvor->SetMakeGraphicsFunc([kvor] { return new graphics::testkit::RecordingGraphics(*kvor); });
+  ASSERT_NE(kvor->OpenWindow(nullptr), nullptr);
+  auto* needle = new graphics::testkit::ProbeControl(graphics::IRECT(0, 0, 10, 10), kMeter);
+  kvor->GetUI()->AttachControl(needle);
+
+  test::StereoBlock block(frames);
+  block.data.numSamples = frames;
+  // With Compression 0 nothing is ever reduced, so from its start at full scale the needle falls by the factor
+  // exp(ln(0.01) / 300 ms) on every sample.
+  const double perSample = std::exp(-4.60517018599 / (48000.0 * 0.3));
+  for (int ticks = 1; ticks <= 2; ++ticks)
+  {
+    SCOPED_TRACE(ticks);
+    for (int b = 0; b < 10; ++b)
+      ASSERT_EQ(kvor->process(block.data), Steinberg::kResultOk);
+    const double before = needle->GetValue(0);
+    ASSERT_GE(loop.FireTimers(), 1);
+    const double expected = std::pow(perSample, 10 * frames * ticks); // 100 ms, then 200 ms
+    EXPECT_NE(needle->GetValue(0), before);
+    EXPECT_NEAR(needle->GetValue(0), expected, 1e-9 * expected);
+  }
+  kvor->CloseWindow();
+  test::StopPlugin(*kvor);
 }

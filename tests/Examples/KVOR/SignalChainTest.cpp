@@ -141,15 +141,46 @@ struct Runner
   }
 };
 
-/** Returns the index of the first sample where the two differ, or -1. */
-long FirstDifference(const Stereo& a, const Stereo& b)
+/** The first sample where the two disagree by the given test, or -1 (0 when their lengths differ). */
+template <class Agree>
+long FirstDisagreement(const Stereo& a, const Stereo& b, Agree agree)
 {
   if (a.Size() != b.Size())
     return 0;
   for (size_t i = 0; i < a.Size(); ++i)
-    if (!SameSample(a.l[i], b.l[i]) || !SameSample(a.r[i], b.r[i]))
+    if (!agree(a.l[i], b.l[i]) || !agree(a.r[i], b.r[i]))
       return static_cast<long>(i);
   return -1;
+}
+
+/** Returns the index of the first sample where the two differ, or -1. */
+long FirstDifference(const Stereo& a, const Stereo& b) { return FirstDisagreement(a, b, SameSample); }
+
+/** The kernels' promise for the chain: within 1e-12 of the reference (relative to values beyond 1). */
+bool Close(double a, double b)
+{
+  if (!std::isfinite(a) || !std::isfinite(b))
+    return SameSample(a, b);
+  return std::fabs(a - b) <= 1e-12 * std::max(1.0, std::fabs(b));
+}
+
+/**
+ * The first sample where a chain's output departs from the reference's, or -1: any difference in the bits with
+ * the C library's functions, more than Close allows with the kernels.
+ */
+long FirstDeparture(const Stereo& out, const Stereo& ref, math::Path path)
+{
+  return path == math::Path::kLibm ? FirstDifference(out, ref) : FirstDisagreement(out, ref, Close);
+}
+
+/** The C library's path, which must match the reference bit for bit, and the kernels' path of this CPU. */
+const math::Path kBothPaths[] = {math::Path::kLibm, math::WidestPath()};
+
+SignalChain ChainOn(math::Path path)
+{
+  SignalChain chain;
+  chain.UseMathPath(path);
+  return chain;
 }
 
 /** Processes a whole signal with one setting in blocks of the given size. */
@@ -180,7 +211,7 @@ ChainSettings Flat(int eqOn, int compOn, int oversampling, double compAmount = 0
 }
 
 // ---------------------------------------------------------------------------------------------------------------
-// Bit-for-bit agreement with the reference.
+// Agreement with the reference: bit for bit with the C library's functions, within 1e-12 with the kernels.
 
 struct ExactCase
 {
@@ -195,14 +226,34 @@ class SignalChainExact : public ::testing::TestWithParam<ExactCase>
 {
 };
 
-TEST_P(SignalChainExact, MatchesTheReferenceBitForBit)
+/** One chain under test: its filter-sum width and where its transcendental functions come from. */
+struct Variant
+{
+  const char* name;
+  int firWidth;
+  math::Path path;
+};
+
+TEST_P(SignalChainExact, MatchesTheReference)
 {
   const ExactCase& c = GetParam();
   const Stereo in = VariedAudio(c.rate, c.seconds, c.secondSilent, 7);
   Lcg rng(static_cast<uint64_t>(c.blockSize) * 31 + 5);
-  // The default (widest) filter sums, and the two-lane ones that every x86-64 CPU runs.
-  Runner<SignalChain> fast, narrow;
-  narrow.chain.LimitVectorWidth(2);
+  // The default (widest) filter sums and the two-lane ones that every x86-64 CPU runs; the C library's
+  // functions and each kernel path this CPU has.
+  std::vector<Variant> variants = {{"libm, widest sums", 8, math::Path::kLibm},
+                                   {"libm, two-lane sums", 2, math::Path::kLibm},
+                                   {"scalar kernels", 8, math::Path::kScalar}};
+  if (math::Available(math::Path::kAvx2))
+    variants.push_back({"avx2 kernels, two-lane sums", 2, math::Path::kAvx2});
+  if (math::Available(math::Path::kAvx512))
+    variants.push_back({"avx512 kernels", 8, math::Path::kAvx512});
+  std::vector<Runner<SignalChain>> runs(variants.size());
+  for (size_t v = 0; v < variants.size(); ++v)
+  {
+    runs[v].chain.LimitVectorWidth(variants[v].firWidth);
+    runs[v].chain.UseMathPath(variants[v].path);
+  }
   Runner<ReferenceChain> ref;
   ChainSettings s = Flat(1, 1, 0);
   double rate = c.rate;
@@ -221,32 +272,39 @@ TEST_P(SignalChainExact, MatchesTheReferenceBitForBit)
     {
       // A reset halfway, at another rate, as a host does when the processing set-up changes.
       rate = c.rate == 48000.0 ? 96000.0 : 48000.0;
-      fast.chain.Reset(rate);
-      narrow.chain.Reset(rate);
+      for (Runner<SignalChain>& r : runs)
+        r.chain.Reset(rate);
       ref.chain.Reset(rate);
       didReset = true;
     }
-    fast.Block(in, pos, n, s, rate);
-    narrow.Block(in, pos, n, s, rate);
+    for (Runner<SignalChain>& r : runs)
+      r.Block(in, pos, n, s, rate);
     ref.Block(in, pos, n, s, rate);
     pos += static_cast<size_t>(n);
     ++blocks;
-    ASSERT_TRUE(SameSample(fast.meters.back(), ref.meters.back())) << "meter after block " << blocks;
-    ASSERT_TRUE(SameSample(narrow.meters.back(), ref.meters.back())) << "meter after block " << blocks;
+    for (size_t v = 0; v < variants.size(); ++v)
+    {
+      const double meter = runs[v].meters.back(), want = ref.meters.back();
+      const bool ok = variants[v].path == math::Path::kLibm ? SameSample(meter, want) : Close(meter, want);
+      ASSERT_TRUE(ok) << variants[v].name << ": meter after block " << blocks << ": " << meter << " / " << want;
+    }
   }
-  for (const Runner<SignalChain>* r : {&fast, &narrow})
+  for (size_t v = 0; v < variants.size(); ++v)
   {
-    const long diff = FirstDifference(r->out, ref.out);
-    ASSERT_EQ(diff, -1) << (r == &fast ? "widest" : "two-lane") << " sums, first difference at sample " << diff
-                        << ": " << r->out.l[diff] << " / " << ref.out.l[diff] << ", " << r->out.r[diff] << " / "
-                        << ref.out.r[diff];
+    const Stereo& out = runs[v].out;
+    const long diff = FirstDeparture(out, ref.out, variants[v].path);
+    ASSERT_EQ(diff, -1) << variants[v].name << ", first departure at sample " << diff << ": " << out.l[diff]
+                        << " / " << ref.out.l[diff] << ", " << out.r[diff] << " / " << ref.out.r[diff];
   }
+  // The kernel paths give the same bits, whatever their width and the filter sums' width.
+  for (size_t v = 3; v < variants.size(); ++v)
+    EXPECT_EQ(FirstDifference(runs[v].out, runs[2].out), -1) << variants[v].name;
   // The signal must have exercised the chain: compression happened and the output is not trivially silent.
   double peak = 0.0;
-  for (double v : fast.out.l)
+  for (double v : runs[0].out.l)
     peak = std::max(peak, std::fabs(v));
   EXPECT_GT(peak, 0.1);
-  EXPECT_LT(fast.meters.back(), 1.0);
+  EXPECT_LT(runs[0].meters.back(), 1.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -262,34 +320,38 @@ TEST(SignalChain, InPlaceBuffersGiveTheSameResult)
 {
   const Stereo in = VariedAudio(48000.0, 0.3, false, 11);
   const ChainSettings s = Flat(1, 1, 2, 18.0);
-  SignalChain separate;
-  const Stereo expected = Process(separate, in, s, 100);
-
-  SignalChain inPlace;
-  Stereo buffer = in;
-  for (size_t start = 0; start < buffer.Size(); start += 100)
+  for (math::Path path : kBothPaths)
   {
-    const int n = static_cast<int>(std::min<size_t>(100, buffer.Size() - start));
-    double* io[2] = {buffer.l.data() + start, buffer.r.data() + start};
-    inPlace.ProcessBlock(io, io, n, s, 48000.0);
-  }
-  EXPECT_EQ(FirstDifference(buffer, expected), -1);
+    SCOPED_TRACE(math::PathName(path));
+    SignalChain separate = ChainOn(path);
+    const Stereo expected = Process(separate, in, s, 100);
 
-  // Crossed aliasing: the left output overwrites the right input at the same positions.
-  SignalChain crossed;
-  ReferenceChain ref;
-  Stereo a = in, b = in;
-  for (size_t start = 0; start < a.Size(); start += 100)
-  {
-    const int n = static_cast<int>(std::min<size_t>(100, a.Size() - start));
-    const double* insA[2] = {a.l.data() + start, a.r.data() + start};
-    double* outsA[2] = {a.r.data() + start, a.l.data() + start};
-    crossed.ProcessBlock(insA, outsA, n, s, 48000.0);
-    const double* insB[2] = {b.l.data() + start, b.r.data() + start};
-    double* outsB[2] = {b.r.data() + start, b.l.data() + start};
-    ref.ProcessBlock(insB, outsB, n, s, 48000.0);
+    SignalChain inPlace = ChainOn(path);
+    Stereo buffer = in;
+    for (size_t start = 0; start < buffer.Size(); start += 100)
+    {
+      const int n = static_cast<int>(std::min<size_t>(100, buffer.Size() - start));
+      double* io[2] = {buffer.l.data() + start, buffer.r.data() + start};
+      inPlace.ProcessBlock(io, io, n, s, 48000.0);
+    }
+    EXPECT_EQ(FirstDifference(buffer, expected), -1);
+
+    // Crossed aliasing: the left output overwrites the right input at the same positions.
+    SignalChain crossed = ChainOn(path);
+    ReferenceChain ref;
+    Stereo a = in, b = in;
+    for (size_t start = 0; start < a.Size(); start += 100)
+    {
+      const int n = static_cast<int>(std::min<size_t>(100, a.Size() - start));
+      const double* insA[2] = {a.l.data() + start, a.r.data() + start};
+      double* outsA[2] = {a.r.data() + start, a.l.data() + start};
+      crossed.ProcessBlock(insA, outsA, n, s, 48000.0);
+      const double* insB[2] = {b.l.data() + start, b.r.data() + start};
+      double* outsB[2] = {b.r.data() + start, b.l.data() + start};
+      ref.ProcessBlock(insB, outsB, n, s, 48000.0);
+    }
+    EXPECT_EQ(FirstDeparture(a, b, path), -1);
   }
-  EXPECT_EQ(FirstDifference(a, b), -1);
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -526,15 +588,19 @@ TEST(SignalChain, NonFiniteInputSamplesActAsSilence)
     }
   }
   const ChainSettings s = Flat(1, 1, 2, 20.0);
-  SignalChain fromDirty, fromZeroed;
   ReferenceChain ref;
-  const Stereo a = Process(fromDirty, dirty, s, 97);
-  const Stereo b = Process(fromZeroed, zeroed, s, 97);
   const Stereo c = Process(ref, dirty, s, 97);
-  EXPECT_EQ(FirstDifference(a, b), -1);
-  EXPECT_EQ(FirstDifference(a, c), -1);
-  for (size_t i = 0; i < a.Size(); ++i)
-    ASSERT_TRUE(std::isfinite(a.l[i]) && std::isfinite(a.r[i])) << i;
+  for (math::Path path : kBothPaths)
+  {
+    SCOPED_TRACE(math::PathName(path));
+    SignalChain fromDirty = ChainOn(path), fromZeroed = ChainOn(path);
+    const Stereo a = Process(fromDirty, dirty, s, 97);
+    const Stereo b = Process(fromZeroed, zeroed, s, 97);
+    EXPECT_EQ(FirstDifference(a, b), -1);
+    EXPECT_EQ(FirstDeparture(a, c, path), -1);
+    for (size_t i = 0; i < a.Size(); ++i)
+      ASSERT_TRUE(std::isfinite(a.l[i]) && std::isfinite(a.r[i])) << i;
+  }
 }
 
 TEST(SignalChain, HugeInputsStayFiniteOrRecoverAtTheNextBlock)
@@ -567,24 +633,28 @@ TEST(SignalChain, HugeInputsStayFiniteOrRecoverAtTheNextBlock)
       const double v = burst ? c.level * (c.square ? ((i / 8) % 2 ? 1.0 : -1.0) : tone) : 0.3 * tone;
       in.Append(v, -v);
     }
-    SignalChain fast;
     ReferenceChain ref;
-    const Stereo a = Process(fast, in, s, block);
     const Stereo b = Process(ref, in, s, block);
-    EXPECT_EQ(FirstDifference(a, b), -1);
-
-    bool anyNonFinite = false;
-    for (size_t i = 0; i < a.Size(); ++i)
-      anyNonFinite = anyNonFinite || !std::isfinite(a.l[i]) || !std::isfinite(a.r[i]);
-    EXPECT_EQ(anyNonFinite, c.overflows);
-    // Once the huge samples have left the 64-sample anti-alias window, the next block boundary clears whatever
-    // overflowed, and everything from there on is finite.
-    const size_t recovered = ((burstEnd + 65 + block - 1) / block) * block;
-    for (size_t i = recovered; i < a.Size(); ++i)
-      ASSERT_TRUE(std::isfinite(a.l[i]) && std::isfinite(a.r[i])) << i;
-    EXPECT_TRUE(std::isfinite(fast.GetMeterReading()));
     // The compressor's envelope is a number again (one stuck at NaN would leave the gain at 1 for good).
     EXPECT_TRUE(std::isfinite(ref.GetCompressor().env));
+    for (math::Path path : kBothPaths)
+    {
+      SCOPED_TRACE(math::PathName(path));
+      SignalChain fast = ChainOn(path);
+      const Stereo a = Process(fast, in, s, block);
+      EXPECT_EQ(FirstDeparture(a, b, path), -1);
+
+      bool anyNonFinite = false;
+      for (size_t i = 0; i < a.Size(); ++i)
+        anyNonFinite = anyNonFinite || !std::isfinite(a.l[i]) || !std::isfinite(a.r[i]);
+      EXPECT_EQ(anyNonFinite, c.overflows);
+      // Once the huge samples have left the 64-sample anti-alias window, the next block boundary clears
+      // whatever overflowed, and everything from there on is finite.
+      const size_t recovered = ((burstEnd + 65 + block - 1) / block) * block;
+      for (size_t i = recovered; i < a.Size(); ++i)
+        ASSERT_TRUE(std::isfinite(a.l[i]) && std::isfinite(a.r[i])) << i;
+      EXPECT_TRUE(std::isfinite(fast.GetMeterReading()));
+    }
   }
 }
 

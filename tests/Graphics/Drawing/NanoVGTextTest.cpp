@@ -19,19 +19,15 @@ constexpr const char* kFont = "Roboto-Regular";
 class ChosenFont : public PlatformFont
 {
 public:
-  ChosenFont(std::vector<std::uint8_t> bytes, int faceIdx, bool valid)
-  : mBytes(std::move(bytes)), mFaceIdx(faceIdx), mValid(valid)
-  {
-  }
+  ChosenFont(std::vector<std::uint8_t> bytes, int faceIdx) : mBytes(std::move(bytes)), mFaceIdx(faceIdx) {}
   IFontDataPtr GetFontData() const override
   {
-    return std::make_unique<IFontData>(mBytes.data(), static_cast<int>(mBytes.size()), mFaceIdx, mValid);
+    return std::make_unique<IFontData>(mBytes.data(), static_cast<int>(mBytes.size()), mFaceIdx);
   }
 
 private:
   std::vector<std::uint8_t> mBytes;
   int mFaceIdx;
-  bool mValid;
 };
 
 class TextTest : public DrawingTest
@@ -164,16 +160,18 @@ TEST_F(TextTest, FontDataWithoutAUsableFaceIsRefusedAndNotKept)
     const char* name;
     std::vector<std::uint8_t> bytes;
     int faceIdx;
-    bool valid;
   };
-  for (const Case& c : {Case{"no bytes", {}, 0, true}, Case{"no face", roboto, -1, true},
-                        Case{"not valid", roboto, 0, false},
-                        Case{"refused by NanoVG", std::vector<std::uint8_t>(64, 0), 0, true}})
+  const std::vector<std::uint8_t> truncated(roboto.begin(), roboto.begin() + 1000);
+  for (const Case& c : {Case{"no bytes", {}, 0}, Case{"no face asked for", roboto, -1},
+                        Case{"face 1 of a single font", roboto, 1}, Case{"tables beyond the data", truncated, 0},
+                        Case{"not a font", std::vector<std::uint8_t>(64, 0), 0}})
   {
-    const PlatformFontPtr font = std::make_unique<ChosenFont>(c.bytes, c.faceIdx, c.valid);
+    const PlatformFontPtr font = std::make_unique<ChosenFont>(c.bytes, c.faceIdx);
     EXPECT_FALSE(UI().LoadAPIFont(c.name, font)) << c.name;
     // Nothing was kept: a good font under the same id is taken afterwards.
-    const PlatformFontPtr good = std::make_unique<ChosenFont>(roboto, 0, true);
+    const PlatformFontPtr good = std::make_unique<ChosenFont>(roboto, 0);
     EXPECT_TRUE(UI().LoadAPIFont(c.name, good)) << c.name;
   }
+  // A platform font without bytes to give.
+  EXPECT_FALSE(UI().LoadAPIFont("empty", std::make_unique<PlatformFont>()));
 }

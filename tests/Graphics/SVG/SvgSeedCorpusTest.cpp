@@ -21,10 +21,10 @@ TEST(SvgSeedCorpus, EverySeedParsesSoundly)
     std::ifstream in(entry.path(), std::ios::binary);
     std::vector<char> text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     text.push_back('\0');
-    plug::graphics::NSVGimage* image = plug::graphics::nsvgParse(text.data(), "px", 96.0f);
+    NSVGimage* image = nsvgParse(text.data(), "px", 96.0f);
     EXPECT_EQ(plug::fuzz::CheckSvgDocument(image), "") << entry.path();
     documents += image ? 1 : 0;
-    plug::graphics::nsvgDelete(image);
+    nsvgDelete(image);
     ++seeds;
   }
   EXPECT_GE(seeds, 10) << "the corpus should hold a seed per feature";

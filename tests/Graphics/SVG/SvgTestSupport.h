@@ -10,13 +10,10 @@
 namespace plug {
 namespace test {
 
-using graphics::NSVGimage;
-using graphics::NSVGpath;
-using graphics::NSVGshape;
 
 struct ImageDeleter
 {
-  void operator()(NSVGimage* image) const { graphics::nsvgDelete(image); }
+  void operator()(NSVGimage* image) const { ::nsvgDelete(image); }
 };
 using Image = std::unique_ptr<NSVGimage, ImageDeleter>;
 
@@ -25,7 +22,7 @@ inline Image Parse(const std::string& text, const char* units = "px", float dpi 
 {
   std::vector<char> buffer(text.begin(), text.end());
   buffer.push_back('\0');
-  return Image(graphics::nsvgParse(buffer.data(), units, dpi));
+  return Image(::nsvgParse(buffer.data(), units, dpi));
 }
 
 /** An svg root of 100 by 100 around body. */

@@ -4,6 +4,7 @@
 #include "Plug/VST3/PlugVST3.h"
 #include "Plug/VST3/PlugVST3_Defs.h"
 #include "support/DirectProcessing.h"
+#include "tools/host/ComponentHandler.h"
 #include "tools/host/EventList.h"
 #include "tools/host/HostApplication.h"
 #include "tools/host/ParameterChanges.h"
@@ -16,6 +17,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -65,6 +67,13 @@ public:
     SendMidiMsg(msg);
   }
   void ProcessSysEx(ISysEx& msg) override { mSysEx.emplace_back(msg.mData, msg.mData + msg.mSize); }
+  void ProcessBlock(double** inputs, double** outputs, int nFrames) override
+  {
+    mTransports.push_back(GetTransport());
+    for (const IMidiMsg& msg : mToSend)
+      SendMidiMsg(msg);
+    PlugVST3::ProcessBlock(inputs, outputs, nFrames);
+  }
   void OnHostIdentified() override { ++mIdentified; }
 
   int EditorQueueCount() const { return mMidiMsgsFromProcessor.Available(); }
@@ -78,6 +87,8 @@ public:
   std::vector<Change> mChanges;
   std::vector<IMidiMsg> mMidi;
   std::vector<std::vector<uint8_t>> mSysEx;
+  std::vector<ITransportState> mTransports; // as each block saw it
+  std::vector<IMidiMsg> mToSend;            // sent to the host from every block
   int mIdentified = 0;
 };
 
@@ -377,4 +388,216 @@ TEST(ControllerAdapter, ValuesFromTheControllerSideDoNotRunTheHandler)
   EXPECT_EQ(info.id, 1u);
   EXPECT_EQ(info.stepCount, 3);
   EXPECT_EQ(info.flags & ParameterInfo::kIsList, 0);
+}
+
+TEST(ProcessingAdapter, EveryKindOfMidiMessageLeavesAsItsOwnEvent)
+{
+  struct Case
+  {
+    const char* name;
+    IMidiMsg msg;
+    bool hasEvent;
+    Event expected; // type, sample offset and the type's fields; everything else zero
+  };
+  auto noteOff = [](int16 channel, int16 pitch, float velocity) {
+    Event e = {};
+    e.type = Event::kNoteOffEvent;
+    e.noteOff.channel = channel;
+    e.noteOff.pitch = pitch;
+    e.noteOff.velocity = velocity;
+    return e;
+  };
+  auto noteOn = [](int16 channel, int16 pitch, float velocity) {
+    Event e = {};
+    e.type = Event::kNoteOnEvent;
+    e.noteOn.channel = channel;
+    e.noteOn.pitch = pitch;
+    e.noteOn.velocity = velocity;
+    return e;
+  };
+  auto legacy = [](int8 channel, uint8 controller, int8 value, int8 value2) {
+    Event e = {};
+    e.type = Event::kLegacyMIDICCOutEvent;
+    e.midiCCOut.channel = channel;
+    e.midiCCOut.controlNumber = controller;
+    e.midiCCOut.value = value;
+    e.midiCCOut.value2 = value2;
+    return e;
+  };
+  const Case cases[] = {
+    {"note off", IMidiMsg(3, 0x83, 60, 64), true, noteOff(3, 60, 64.f / 127.f)},
+    {"note on", IMidiMsg(4, 0x95, 62, 127), true, noteOn(5, 62, 1.f)},
+    {"poly pressure", IMidiMsg(5, 0xA1, 61, 40), true, legacy(1, 131, 61, 40)},
+    {"control change", IMidiMsg(6, 0xB2, 7, 100), true, legacy(2, 7, 100, 0)},
+    {"program change", IMidiMsg(7, 0xC4, 12, 0), true, legacy(4, 130, 12, 0)},
+    {"channel pressure", IMidiMsg(8, 0xD6, 90, 0), true, legacy(6, 128, 90, 0)},
+    {"pitch wheel", IMidiMsg(9, 0xEF, 0x12, 0x40), true, legacy(15, 129, 0x12, 0x40)},
+    {"a data byte as status", IMidiMsg(10, 0x45, 1, 2), false, {}},
+    {"a system message", IMidiMsg(11, 0xF8, 0, 0), false, {}},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    Rig rig;
+    rig.plug->mToSend = {c.msg};
+    rig.Process();
+    const std::vector<Event> out = rig.Output();
+    ASSERT_EQ(out.size(), c.hasEvent ? 1u : 0u);
+    if (!c.hasEvent)
+      continue;
+    Event expected = c.expected;
+    expected.sampleOffset = c.msg.mOffset;
+    EXPECT_EQ(out[0].busIndex, 0);
+    EXPECT_EQ(out[0].flags, 0);
+    EXPECT_EQ(out[0].ppqPosition, 0.0);
+    EXPECT_EQ(out[0].sampleOffset, expected.sampleOffset);
+    ASSERT_EQ(out[0].type, expected.type);
+    switch (expected.type)
+    {
+      case Event::kNoteOffEvent:
+        EXPECT_EQ(out[0].noteOff.channel, expected.noteOff.channel);
+        EXPECT_EQ(out[0].noteOff.pitch, expected.noteOff.pitch);
+        EXPECT_FLOAT_EQ(out[0].noteOff.velocity, expected.noteOff.velocity);
+        EXPECT_EQ(out[0].noteOff.noteId, 0);
+        EXPECT_EQ(out[0].noteOff.tuning, 0.f);
+        break;
+      case Event::kNoteOnEvent:
+        EXPECT_EQ(out[0].noteOn.channel, expected.noteOn.channel);
+        EXPECT_EQ(out[0].noteOn.pitch, expected.noteOn.pitch);
+        EXPECT_FLOAT_EQ(out[0].noteOn.velocity, expected.noteOn.velocity);
+        EXPECT_EQ(out[0].noteOn.noteId, 0);
+        EXPECT_EQ(out[0].noteOn.length, 0);
+        EXPECT_EQ(out[0].noteOn.tuning, 0.f);
+        break;
+      default:
+        EXPECT_EQ(out[0].midiCCOut.channel, expected.midiCCOut.channel);
+        EXPECT_EQ(out[0].midiCCOut.controlNumber, expected.midiCCOut.controlNumber);
+        EXPECT_EQ(out[0].midiCCOut.value, expected.midiCCOut.value);
+        EXPECT_EQ(out[0].midiCCOut.value2, expected.midiCCOut.value2);
+        break;
+    }
+  }
+}
+
+TEST(ProcessingAdapter, TransportFollowsTheHostsContext)
+{
+  ProcessContext full = {};
+  full.tempo = 133.5;
+  full.projectTimeSamples = 96000;
+  full.projectTimeMusic = 12.5;
+  full.barPositionMusic = 12.0;
+  full.cycleStartMusic = 8.0;
+  full.cycleEndMusic = 16.0;
+  full.timeSigNumerator = 7;
+  full.timeSigDenominator = 8;
+
+  struct Case
+  {
+    const char* name;
+    bool withContext;
+    uint32 state;
+    bool running, looping, samplePositionValid;
+  };
+  const Case cases[] = {
+    {"playing", true, ProcessContext::kPlaying, true, false, false},
+    {"recording but not playing", true, ProcessContext::kRecording, false, false, false},
+    {"cycle active but not playing", true, ProcessContext::kCycleActive, false, true, false},
+    {"project time valid", true, ProcessContext::kProjectTimeMusicValid, false, false, true},
+    {"every flag", true, 0xFFFFFFFFu, true, true, true},
+    {"no flag", true, 0, false, false, false},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    Rig rig;
+    ProcessContext context = full;
+    context.state = c.state;
+    rig.block.data.processContext = &context;
+    rig.Process();
+    // A block without a context keeps the last one.
+    rig.block.data.processContext = nullptr;
+    rig.Process();
+    ASSERT_EQ(rig.plug->mTransports.size(), 2u);
+    for (const ITransportState& t : rig.plug->mTransports)
+    {
+      EXPECT_EQ(t.tempo, 133.5);
+      EXPECT_EQ(t.samplePosition, c.samplePositionValid ? 96000.0 : -1.0);
+      EXPECT_EQ(t.ppqPosition, 12.5);
+      EXPECT_EQ(t.lastBarPosition, 12.0);
+      EXPECT_EQ(t.cycleStart, 8.0);
+      EXPECT_EQ(t.cycleEnd, 16.0);
+      EXPECT_EQ(t.numerator, 7);
+      EXPECT_EQ(t.denominator, 8);
+      EXPECT_EQ(t.running, c.running);
+      EXPECT_EQ(t.looping, c.looping);
+    }
+  }
+
+  // A host that never passes a context: every value 0, no sample position.
+  Rig rig;
+  rig.Process();
+  ASSERT_EQ(rig.plug->mTransports.size(), 1u);
+  const ITransportState& t = rig.plug->mTransports[0];
+  EXPECT_EQ(t.tempo, 0.0);
+  EXPECT_EQ(t.samplePosition, -1.0);
+  EXPECT_EQ(t.ppqPosition, 0.0);
+  EXPECT_EQ(t.numerator, 0);
+  EXPECT_FALSE(t.running);
+  EXPECT_FALSE(t.looping);
+}
+
+TEST(ControllerAdapter, EditsFromTheEditorReachTheHost)
+{
+  using C = host::ComponentHandler::ECall;
+  struct Expected
+  {
+    C call;
+    ParamID tag;
+    double value;
+    int32 flags;
+  };
+  struct Case
+  {
+    const char* name;
+    std::function<void(TestPlug&)> action;
+    std::vector<Expected> expected;
+  };
+  const std::vector<Case> cases = {
+    {"begin", [](TestPlug& p) { p.BeginInformHostOfParamChangeFromUI(1); }, {{C::BeginEdit, 1, 0.0, 0}}},
+    {"value", [](TestPlug& p) { p.SendParameterValueFromUI(0, 0.25); }, {{C::PerformEdit, 0, 0.25, 0}}},
+    {"end", [](TestPlug& p) { p.EndInformHostOfParamChangeFromUI(1); }, {{C::EndEdit, 1, 0.0, 0}}},
+    {"a whole gesture",
+     [](TestPlug& p) {
+       p.BeginInformHostOfParamChangeFromUI(0);
+       p.SendParameterValueFromUI(0, 0.5);
+       p.SendParameterValueFromUI(0, 0.625);
+       p.EndInformHostOfParamChangeFromUI(0);
+     },
+     {{C::BeginEdit, 0, 0.0, 0}, {C::PerformEdit, 0, 0.5, 0}, {C::PerformEdit, 0, 0.625, 0}, {C::EndEdit, 0, 0.0, 0}}},
+    {"every value at once",
+     [](TestPlug& p) {
+       p.GetParam(0)->Set(0.75);
+       p.GetParam(1)->Set(2.0);
+       p.DirtyParametersFromUI();
+     },
+     {{C::StartGroupEdit, 0, 0.0, 0}, {C::PerformEdit, 0, 0.75, 0}, {C::PerformEdit, 1, 2.0 / 3.0, 0}, {C::FinishGroupEdit, 0, 0.0, 0}}},
+    {"names changed", [](TestPlug& p) { p.InformHostOfParameterDetailsChange(); }, {{C::RestartComponent, 0, 0.0, kParamTitlesChanged}}},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    Rig rig;
+    IPtr<host::ComponentHandler> handler = owned(new host::ComponentHandler());
+    ASSERT_EQ(rig.plug->setComponentHandler(handler), kResultOk);
+    c.action(*rig.plug);
+    const std::vector<host::ComponentHandler::Call> calls = handler->GetCalls();
+    ASSERT_EQ(calls.size(), c.expected.size());
+    for (size_t i = 0; i < calls.size(); ++i)
+    {
+      EXPECT_EQ(calls[i].mCall, c.expected[i].call) << "call " << i;
+      EXPECT_EQ(calls[i].mTag, c.expected[i].tag) << "call " << i;
+      EXPECT_DOUBLE_EQ(calls[i].mValue, c.expected[i].value) << "call " << i;
+      EXPECT_EQ(calls[i].mFlags, c.expected[i].flags) << "call " << i;
+    }
+  }
 }

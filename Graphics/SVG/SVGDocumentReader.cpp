@@ -1,5 +1,5 @@
 // Turns SVG text into a document: walks the elements, keeps the style of each, and builds shapes and gradients.
-#include "Graphics/SVG/SVGParser.h"
+#include "Graphics/SVG/SVGDocumentReader.h"
 
 #include "Graphics/SVG/SVGStorage.h"
 
@@ -58,16 +58,16 @@ double UnitPixels(const char* units, double dpi)
 
 } // namespace
 
-SVGParser::SVGParser(const char* units, float dpi)
+SVGDocumentReader::SVGDocumentReader(const char* units, float dpi)
   : mDpi(std::isfinite(dpi) && dpi > 0.0f ? dpi : 96.0)
   , mUnitPixels(UnitPixels(units, mDpi))
   , mStorage(std::make_unique<SVGImageStorage>())
 {
 }
 
-SVGParser::~SVGParser() = default;
+SVGDocumentReader::~SVGDocumentReader() = default;
 
-SVGUnitContext SVGParser::Units(const SVGStyle& style) const
+SVGUnitContext SVGDocumentReader::Units(const SVGStyle& style) const
 {
   SVGUnitContext units;
   units.dpi = mDpi;
@@ -77,7 +77,7 @@ SVGUnitContext SVGParser::Units(const SVGStyle& style) const
   return units;
 }
 
-NSVGimage* SVGParser::Parse(std::string_view text)
+NSVGimage* SVGDocumentReader::Parse(std::string_view text)
 {
   SVGXmlReader reader(text);
   while (!mFailed && !mRootClosed)
@@ -105,7 +105,7 @@ NSVGimage* SVGParser::Parse(std::string_view text)
   return image.release();
 }
 
-void SVGParser::StartElement(std::string_view name, const std::vector<SVGXmlAttribute>& attributes)
+void SVGDocumentReader::StartElement(std::string_view name, const std::vector<SVGXmlAttribute>& attributes)
 {
   const EElement kind = Classify(name);
   if (mStack.empty())
@@ -175,7 +175,7 @@ void SVGParser::StartElement(std::string_view name, const std::vector<SVGXmlAttr
   mStack.push_back(std::move(frame));
 }
 
-void SVGParser::EndElement(std::string_view name)
+void SVGDocumentReader::EndElement(std::string_view name)
 {
   // Unbalanced markup: an end tag closes the nearest open element of its name, and whatever is open inside it;
   // an end tag that matches nothing open is ignored.
@@ -190,7 +190,7 @@ void SVGParser::EndElement(std::string_view name)
   }
 }
 
-void SVGParser::ApplyStyle(Frame& frame, const std::vector<SVGXmlAttribute>& attributes)
+void SVGDocumentReader::ApplyStyle(Frame& frame, const std::vector<SVGXmlAttribute>& attributes)
 {
   const SVGUnitContext units = Units(frame.style);
   const std::string* css = nullptr;
@@ -212,7 +212,7 @@ void SVGParser::ApplyStyle(Frame& frame, const std::vector<SVGXmlAttribute>& att
     ApplySvgStyleAttribute(frame.style, *css, units);
 }
 
-void SVGParser::AddStop(Frame& parent, const Frame& stop, const std::vector<SVGXmlAttribute>& attributes)
+void SVGDocumentReader::AddStop(Frame& parent, const Frame& stop, const std::vector<SVGXmlAttribute>& attributes)
 {
   if (!parent.gradient || static_cast<int>(parent.gradient->stops.size()) >= kSvgMaxGradientStops)
     return;
@@ -229,7 +229,7 @@ void SVGParser::AddStop(Frame& parent, const Frame& stop, const std::vector<SVGX
   parent.gradient->stops.push_back(s);
 }
 
-void SVGParser::ReadRootAttributes(const std::vector<SVGXmlAttribute>& attributes)
+void SVGDocumentReader::ReadRootAttributes(const std::vector<SVGXmlAttribute>& attributes)
 {
   SVGUnitContext units;
   units.dpi = mDpi;

@@ -20,15 +20,15 @@ struct SVGImageStorage;
 struct SVGSubpath;
 
 /** One use: construct, then Parse once. */
-class SVGParser
+class SVGDocumentReader
 {
 public:
   /** units and dpi as for nsvgParse. */
-  SVGParser(const char* units, float dpi);
-  ~SVGParser();
+  SVGDocumentReader(const char* units, float dpi);
+  ~SVGDocumentReader();
 
-  SVGParser(const SVGParser&) = delete;
-  SVGParser& operator=(const SVGParser&) = delete;
+  SVGDocumentReader(const SVGDocumentReader&) = delete;
+  SVGDocumentReader& operator=(const SVGDocumentReader&) = delete;
 
   /** The document of text, or null (see nsvgParse). The caller frees it with nsvgDelete. */
   NSVGimage* Parse(std::string_view text);
