@@ -1,7 +1,13 @@
 // GraphicsNanoVG: the backend's lifecycle, its frame cycle on the main framebuffer, and presenting a frame.
 #include "Graphics/Drawing/NanoVGInternal.h"
 
-#include "Graphics/Drawing/NanoVGGL.h"
+// GL prototypes first: NanoVG's GL headers use them without including them.
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/glcorearb.h>
+
+#include "nanovg.h"
+#include "nanovg_gl.h"
+#include "nanovg_gl_utils.h"
 #include "Graphics/SVG/SVGDocument.h"
 
 #include <cmath>

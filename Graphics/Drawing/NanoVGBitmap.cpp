@@ -1,7 +1,11 @@
 // NanoVG bitmaps: the backend bitmap, decoding files and bytes into images, layer bitmaps, and drawing a bitmap.
 #include "Graphics/Drawing/NanoVGInternal.h"
 
-#include "Graphics/Drawing/NanoVGGL.h"
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/glcorearb.h>
+
+#include "nanovg.h"
+#include "nanovg_gl_utils.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,7 +1,12 @@
 // NanoVG framebuffers: checked creation, binding with the viewport, clearing, and release deferred past a frame.
 #include "Graphics/Drawing/NanoVGInternal.h"
 
-#include "Graphics/Drawing/NanoVGGL.h"
+// GL prototypes first: NanoVG's GL headers use them without including them.
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/glcorearb.h>
+
+#include "nanovg.h"
+#include "nanovg_gl_utils.h"
 
 #include <cstdarg>
 #include <cstdio>

@@ -1,7 +1,11 @@
 // NanoVG layers: drawing into a layer's framebuffer, reading a layer back, and composing a drop shadow into it.
 #include "Graphics/Drawing/NanoVGInternal.h"
 
-#include "Graphics/Drawing/NanoVGGL.h"
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/glcorearb.h>
+
+#include "nanovg.h"
+#include "nanovg_gl_utils.h"
 
 #include <algorithm>
 #include <cstring>

@@ -2,8 +2,10 @@
 // and bytes that cannot be decoded; who owns a bitmap.
 #include "DrawingTestSupport.h"
 
-#include "Graphics/Drawing/NanoVGGL.h"
 #include "support/Programs.h"
+
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/glcorearb.h>
 
 #include <gtest/gtest.h>
 

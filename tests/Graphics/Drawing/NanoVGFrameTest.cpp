@@ -2,8 +2,13 @@
 // framebuffers that cannot be made or are released during a frame.
 #include "DrawingTestSupport.h"
 
-#include "Graphics/Drawing/NanoVGGL.h"
 #include "Graphics/Drawing/NanoVGInternal.h"
+
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/glcorearb.h>
+
+#include "nanovg.h"
+#include "nanovg_gl_utils.h"
 
 #include <gtest/gtest.h>
 
