@@ -44,10 +44,10 @@ public:
   /** Thread: main, GL current. Called before the platform's GL context goes: removes every control, frees the
    * cached bitmaps, the main framebuffer and the NanoVG context. Default: as said. */
   void OnViewDestroyed() override;
-  /** One frame, the only way one is drawn. With dirty rectangles, every control is marked clean and the
-   * rectangles are redrawn into the main framebuffer; then the main framebuffer is presented, whole, into the
-   * target framebuffer of widthPx × heightPx device pixels (0: the window's), over a cleared background. Without
-   * a NanoVG context nothing happens. */
+  /** One frame, the only way one is drawn (the window's and the tests'). With dirty rectangles, every control is
+   * marked clean and the rectangles are redrawn into the main framebuffer; then the whole main framebuffer is
+   * copied to the top-left corner of the target framebuffer of widthPx × heightPx device pixels (0: the
+   * window's), and what it does not cover is cleared. Without a NanoVG context nothing happens. */
   void RenderFrame(IRECTList& dirtyRects, unsigned targetFramebuffer, int widthPx, int heightPx);
   /** The NanoVG context exists. */
   bool HasDrawContext() const { return mVG != nullptr; }
