@@ -203,6 +203,8 @@ public:
   void ReleaseMouseCapture();
   /** True while some pointer holds the control. */
   bool ControlIsCaptured(const IControl* control) const;
+  /** True while any pointer holds a control. */
+  bool HasMouseCapture() const { return !mCaptures.empty(); }
   void GetTouches(const IControl* control, std::vector<uint64_t>& touchIDs) const;
 
   /** Shows the host's context menu for a parameter, with the items the control adds. */

@@ -26,7 +26,9 @@ file(CONFIGURE OUTPUT ${_nanovg}/nanovg_gl3.cpp CONTENT [[
 ]])
 
 add_library(nanovg STATIC ${_nanovg}/nanovg.c ${_nanovg}/nanovg_gl3.cpp)
-set_source_files_properties(${_nanovg}/nanovg.c PROPERTIES LANGUAGE CXX)
+# Its stb_image copy stays private to it (DPF renames only some of the functions), so that a program that links
+# the plug-in's libraries can still have a decoder of its own.
+set_source_files_properties(${_nanovg}/nanovg.c PROPERTIES LANGUAGE CXX COMPILE_DEFINITIONS STB_IMAGE_STATIC)
 target_include_directories(nanovg SYSTEM PUBLIC ${_nanovg})
 target_include_directories(nanovg SYSTEM PRIVATE /usr/include/stb)
 target_compile_definitions(nanovg PUBLIC NANOVG_GL3=1)

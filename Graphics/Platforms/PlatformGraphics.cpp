@@ -1,14 +1,22 @@
-// MakeGraphics: the platform's graphics object (none yet: it joins the NanoVG backend with the X11 editor window).
+// MakeGraphics: the Linux platform's graphics object, the NanoVG backend in an X11 editor window.
 #include "Graphics/Platforms/PlatformGraphics.h"
+
+#include "Graphics/Platforms/GraphicsLinux.h"
+
+#include <new>
 
 namespace plug {
 namespace graphics {
 
-Graphics* MakeGraphics(GraphicsEditorDelegate&, int, int, int, float, const char*, const char*)
+Graphics* MakeGraphics(GraphicsEditorDelegate& dlg, int w, int h, int fps, float scale, const char* bundleID,
+                       const char* sharedResourcesSubPath)
 {
-  // The class that draws through the NanoVG backend into an X11EditorWindow is not part of this layer yet; until
-  // it is, no editor opens and the host's attach is answered false.
-  return nullptr;
+  auto* graphics = new (std::nothrow) GraphicsLinux(dlg, w, h, fps, scale);
+  if (!graphics)
+    return nullptr;
+  graphics->SetBundleID(bundleID);
+  graphics->SetSharedResourcesSubPath(sharedResourcesSubPath);
+  return graphics;
 }
 
 } // namespace graphics

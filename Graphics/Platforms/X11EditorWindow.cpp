@@ -86,7 +86,7 @@ bool X11EditorWindow::Open(unsigned long parent, Steinberg::Linux::IRunLoop* run
       return false;
     }
   }
-  impl.mNeedsFrame = true;
+  impl.NeedFrames(1);
   return true;
 }
 
@@ -207,6 +207,7 @@ void X11EditorWindow::Impl::Destroy()
   mBlankCursor = 0;
   mSkipWarpMotion = false;
   mClicks.Reset();
+  mPendingFrames = 0;
 }
 
 bool X11EditorWindow::IsOpen() const
@@ -254,16 +255,17 @@ void X11EditorWindow::Pump()
   }
   if (impl.mConnectionLost)
     return;
-  if (impl.mClient.IsDirty() || impl.mNeedsFrame)
+  if (impl.mClient.IsDirty() || impl.mPendingFrames > 0)
   {
-    impl.mNeedsFrame = false;
+    if (impl.mPendingFrames > 0)
+      --impl.mPendingFrames;
     impl.DrawFrame();
   }
 }
 
 void X11EditorWindow::Invalidate()
 {
-  mImpl->mNeedsFrame = true;
+  mImpl->NeedFrames(1);
 }
 
 void X11EditorWindow::Resize(int widthPx, int heightPx)
@@ -277,7 +279,7 @@ void X11EditorWindow::Resize(int widthPx, int heightPx)
   XResizeWindow(impl.mDisplay, impl.mWindow, static_cast<unsigned int>(widthPx), static_cast<unsigned int>(heightPx));
   impl.mWidth = widthPx;
   impl.mHeight = heightPx;
-  impl.mNeedsFrame = true;
+  impl.NeedFrames(2);
 }
 
 int X11EditorWindow::GetWidth() const

@@ -54,7 +54,7 @@ void X11EditorWindow::Impl::HandleEvent(XEvent& event)
   {
     case Expose:
       if (event.xexpose.count == 0)
-        mNeedsFrame = true;
+        NeedFrames(1);
       break;
     case ConfigureNotify:
       if (event.xconfigure.window == mWindow &&
@@ -62,7 +62,7 @@ void X11EditorWindow::Impl::HandleEvent(XEvent& event)
       {
         mWidth = event.xconfigure.width;
         mHeight = event.xconfigure.height;
-        mNeedsFrame = true;
+        NeedFrames(2);
         mClient.OnWindowResized(mWidth, mHeight);
       }
       break;

@@ -92,11 +92,22 @@ void X11EditorWindow::Impl::DestroyContext()
 {
   if (!mContext)
     return;
+  bool told = false;
   if (!mConnectionLost)
   {
     ScopedGLContext current(mDisplay, mWindow, mContext);
     if (current.IsCurrent())
+    {
       mClient.OnGLContextDestroying();
+      told = true;
+    }
+  }
+  if (!told)
+  {
+    // The context cannot be made current (the connection is gone): the client still lets go of what it holds,
+    // with no context current, so that its GL calls do nothing rather than reach the host's objects.
+    ScopedNoGLContext none;
+    mClient.OnGLContextDestroying();
   }
   // The guard above has already restored the caller's context, so this one is no longer current anywhere.
   glXDestroyContext(mDisplay, mContext);

@@ -107,5 +107,21 @@ ScopedGLContext::~ScopedGLContext()
     glXMakeCurrent(mDisplay, None, nullptr);
 }
 
+ScopedNoGLContext::ScopedNoGLContext()
+: mPrevDisplay(glXGetCurrentDisplay())
+, mPrevDraw(glXGetCurrentDrawable())
+, mPrevRead(glXGetCurrentReadDrawable())
+, mPrevContext(glXGetCurrentContext())
+{
+  if (mPrevContext && mPrevDisplay)
+    glXMakeCurrent(mPrevDisplay, None, nullptr);
+}
+
+ScopedNoGLContext::~ScopedNoGLContext()
+{
+  if (mPrevContext && mPrevDisplay)
+    glXMakeContextCurrent(mPrevDisplay, mPrevDraw, mPrevRead, mPrevContext);
+}
+
 } // namespace graphics
 } // namespace plug

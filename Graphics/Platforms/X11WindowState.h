@@ -7,6 +7,7 @@
 #include <GL/glx.h>
 #include <X11/Xlib.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -66,6 +67,22 @@ private:
   GLXContext mPrevContext;
   bool mSwitched = false;
   bool mCurrent = false;
+};
+
+/** Leaves no GL context current (GL calls then do nothing) and makes the caller's current again after. */
+class ScopedNoGLContext
+{
+public:
+  ScopedNoGLContext();
+  ~ScopedNoGLContext();
+  ScopedNoGLContext(const ScopedNoGLContext&) = delete;
+  ScopedNoGLContext& operator=(const ScopedNoGLContext&) = delete;
+
+private:
+  Display* mPrevDisplay;
+  GLXDrawable mPrevDraw;
+  GLXDrawable mPrevRead;
+  GLXContext mPrevContext;
 };
 
 struct X11EditorWindow::Impl
@@ -131,7 +148,10 @@ struct X11EditorWindow::Impl
   int mWidth = 0;
   int mHeight = 0;
   float mPixelScale = 1.f; // draw scale × screen scale
-  bool mNeedsFrame = false;
+  // Frames to draw whether or not the client is dirty: 1 after an expose, 2 after a size change, because the GL
+  // drawable may take the window's new size only at the swap after it.
+  int mPendingFrames = 0;
+  void NeedFrames(int count) { mPendingFrames = std::max(mPendingFrames, count); }
 
   DoubleClickTracker mClicks;
   float mPrevX = 0.f; // last pointer position, UI units

@@ -131,8 +131,16 @@ bool PlugVST3::EditorResize(int viewWidth, int viewHeight)
 {
   if (!HasUI())
     return true;
-  // Without a view there is no frame to ask; the size is remembered either way.
+  const bool changed = viewWidth != GetEditorWidth() || viewHeight != GetEditorHeight();
+  // Set first: a host may ask the view for its size while it handles the request.
   SetEditorSize(viewWidth, viewHeight);
+  // Without a view there is no frame to ask; the size is remembered either way.
+  if (changed && mEditorView)
+    if (IPlugFrame* frame = mEditorView->GetPlugFrame())
+    {
+      ViewRect rect(0, 0, viewWidth, viewHeight);
+      frame->resizeView(mEditorView, &rect);
+    }
   return true;
 }
 

@@ -37,7 +37,7 @@ public:
   tresult PLUGIN_API removed() noexcept override;
   tresult PLUGIN_API onKeyDown(Steinberg::char16 key, Steinberg::int16 keyMsg, Steinberg::int16 modifiers) noexcept override;
   tresult PLUGIN_API onKeyUp(Steinberg::char16 key, Steinberg::int16 keyMsg, Steinberg::int16 modifiers) noexcept override;
-  /** The editor's size in device-independent pixels. */
+  /** The editor's window size in device pixels (the content scale applied), as the host sizes its window. */
   tresult PLUGIN_API getSize(Steinberg::ViewRect* size) noexcept override;
   tresult PLUGIN_API onSize(Steinberg::ViewRect* newSize) noexcept override;
   tresult PLUGIN_API canResize() noexcept override;
@@ -54,6 +54,8 @@ public:
   Steinberg::uint32 PLUGIN_API release() noexcept override { return CPluginView::release(); }
 
   bool IsEditorOpen() const { return mAttached; }
+  /** The host's plug frame (setFrame), null when none was given. */
+  Steinberg::IPlugFrame* GetPlugFrame() const { return plugFrame; }
   /** The last accepted content scale, 0 when the host gave none. */
   float GetContentScale() const { return mContentScale; }
 

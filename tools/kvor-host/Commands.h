@@ -19,6 +19,7 @@ int RunRender(const Args& args);
 int RunStateSave(const Args& args);
 int RunStateLoad(const Args& args);
 int RunDemoSignal(const Args& args);
+int RunEditor(const Args& args);
 
 /** Prints "kvor-host: error: <text>" to stderr and answers code. */
 int Fail(const std::string& text, int code = kExitFailed);

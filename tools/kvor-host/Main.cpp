@@ -1,4 +1,4 @@
-// kvor-host: the project's command-line VST3 host (inspect a bundle, render audio through it, save and load state).
+// kvor-host: the project's command-line VST3 host (inspect, render audio, save and load state, open the editor).
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -53,7 +53,10 @@ const char* const USAGE =
   "  state-save <bundle.vst3> <out.state> [--set tag=value ...]\n"
   "                                       write the component state after the given changes\n"
   "  state-load <bundle.vst3> <in.state>  restore a state and print the parameter values\n"
-  "  demo-signal <out.wav> [--seconds S]  write a deterministic 48 kHz stereo test signal\n";
+  "  demo-signal <out.wav> [--seconds S]  write a deterministic 48 kHz stereo test signal\n"
+  "  editor <bundle.vst3> [--scale S] [--screenshot FILE] [--seconds N]\n"
+  "                                       open the plug-in's editor in a window until it is closed, or for N\n"
+  "                                       seconds; then write a PNG of it (S: the content scale, e.g. 2)\n";
 
 } // namespace
 
@@ -77,6 +80,8 @@ int main(int argc, char** argv)
     return RunStateLoad(args);
   if (command == "demo-signal")
     return RunDemoSignal(args);
+  if (command == "editor")
+    return RunEditor(args);
   std::fputs(USAGE, stderr);
   return Fail("unknown command \"" + command + "\"", kExitUsage);
 }
