@@ -3,13 +3,15 @@
 
 #include "pluginterfaces/gui/iplugview.h"
 
+#include <functional>
 #include <vector>
 
 namespace plug {
 namespace test {
 
-/** Answers IRunLoop with the run loop it is given (none: no run loop) and records resize requests. The test owns
- *  it: references are counted for checks but it never deletes itself. */
+/** Answers IRunLoop with the run loop it is given (none: no run loop) and records resize requests; with
+ *  mOnResize set it also does what a host does with them (resize its window, tell the view). The test owns it:
+ *  references are counted for checks but it never deletes itself. */
 class TestPlugFrame final : public Steinberg::IPlugFrame
 {
 public:
@@ -18,11 +20,14 @@ public:
   {
   }
 
-  Steinberg::tresult PLUGIN_API resizeView(Steinberg::IPlugView*, Steinberg::ViewRect* newSize) override
+  Steinberg::tresult PLUGIN_API resizeView(Steinberg::IPlugView* view, Steinberg::ViewRect* newSize) override
   {
-    if (newSize)
-      mResizes.push_back(*newSize);
-    return Steinberg::kResultOk;
+    if (!newSize)
+      return Steinberg::kInvalidArgument;
+    mResizes.push_back(*newSize);
+    if (mOnResize)
+      mOnResize(*newSize);
+    return view ? view->onSize(newSize) : Steinberg::kResultOk;
   }
 
   Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID iid, void** obj) override
@@ -43,6 +48,7 @@ public:
   Steinberg::uint32 PLUGIN_API release() override { return --mRefCount; }
 
   std::vector<Steinberg::ViewRect> mResizes;
+  std::function<void(const Steinberg::ViewRect&)> mOnResize;
 
 private:
   Steinberg::Linux::IRunLoop* mRunLoop;

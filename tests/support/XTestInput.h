@@ -14,6 +14,16 @@
 namespace plug {
 namespace test {
 
+/** Pixels read back from a window: 8-bit red, green and blue, top row first. */
+struct RgbImage
+{
+  int width = 0;
+  int height = 0;
+  std::vector<unsigned char> rgb;
+
+  const unsigned char* At(int x, int y) const { return &rgb[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 3]; }
+};
+
 /** The host side of an editor test: a connection of its own to the server, a mapped top-level window that plays
  *  the host's parent window, and XTest input (pointer positions are in the parent's coordinates). */
 class X11Host
@@ -112,6 +122,53 @@ public:
     int rootY = 0;
     unsigned int mask = 0;
     XQueryPointer(mDisplay, mParent, &root, &child, &rootX, &rootY, &x, &y, &mask);
+  }
+
+  /** A window's size; false when it does not exist. */
+  bool WindowSize(Window window, int& width, int& height) const
+  {
+    XWindowAttributes attributes{};
+    if (!XGetWindowAttributes(mDisplay, window, &attributes))
+      return false;
+    width = attributes.width;
+    height = attributes.height;
+    return true;
+  }
+
+  /** What the window shows, read back from the server; false when it cannot be read (not mapped, or not wholly
+   *  on the screen). */
+  bool ReadPixels(Window window, RgbImage& image) const
+  {
+    XSync(mDisplay, False);
+    int width = 0;
+    int height = 0;
+    if (!WindowSize(window, width, height))
+      return false;
+    XImage* x = XGetImage(mDisplay, window, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height), AllPlanes,
+                          ZPixmap);
+    if (!x)
+      return false;
+    const auto channel = [](unsigned long pixel, unsigned long mask) {
+      int shift = 0;
+      while (mask && ((mask >> shift) & 1) == 0)
+        ++shift;
+      const unsigned long max = mask >> shift;
+      return static_cast<unsigned char>(max ? (((pixel & mask) >> shift) * 255 + max / 2) / max : 0);
+    };
+    image.width = width;
+    image.height = height;
+    image.rgb.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
+    for (int y = 0; y < height; ++y)
+      for (int px = 0; px < width; ++px)
+      {
+        const unsigned long pixel = XGetPixel(x, px, y);
+        unsigned char* out = &image.rgb[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(px)) * 3];
+        out[0] = channel(pixel, x->red_mask);
+        out[1] = channel(pixel, x->green_mask);
+        out[2] = channel(pixel, x->blue_mask);
+      }
+    XDestroyImage(x);
+    return true;
   }
 
 private:

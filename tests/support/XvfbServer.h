@@ -21,7 +21,7 @@ namespace plug {
 namespace test {
 
 /** Xvfb picks a free display number itself (-displayfd) and tells it through a pipe, so parallel test
- *  programs never collide. The screen is 1280×1024 at 24 bits. */
+ *  programs never collide. The screen is 1600×1400 at 24 bits: an editor at twice its size fits on it whole. */
 class XvfbServer
 {
 public:
@@ -43,7 +43,7 @@ public:
     }
     fcntl(fds[0], F_SETFD, FD_CLOEXEC);
     const std::string displayFd = std::to_string(fds[1]);
-    std::vector<std::string> args{"Xvfb", "-displayfd", displayFd, "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+    std::vector<std::string> args{"Xvfb", "-displayfd", displayFd, "-screen", "0", "1600x1400x24", "-nolisten", "tcp",
                                   "-noreset"};
     std::vector<char*> argv;
     for (std::string& arg : args)

@@ -1,0 +1,330 @@
+// The built bundle's editor opened as a Linux host opens it, driven with XTest and checked in its window's pixels.
+#include "support/EditorSession.h"
+
+#include "PanelPicture.h"
+#include "tests/integration/KvorHost.h"
+
+#include <cstdlib>
+
+using namespace kvor_test;
+using plug::test::RgbImage;
+using Steinberg::kResultOk;
+using Steinberg::ViewRect;
+
+namespace {
+
+constexpr int kLowGainKnob = 2;     // index in kEditorControls
+constexpr int kEqualizerSwitch = 7; // "EQ IN"
+constexpr int kNeedle = 9;
+
+/** Normalised values that put every control away from its default, by control (kEditorControls order). */
+struct ControlValue
+{
+  int control;
+  double value;
+};
+constexpr ControlValue kShownValues[] = {
+  {0, 0.25}, {1, 0.75}, {2, 0.1}, {3, 0.9}, {4, 0.5}, {5, 0.35}, {6, 1.0}, {7, 0.0}, {8, 1.0}, {10, 0.65},
+};
+
+class KvorEditorWindow : public plug::test::EditorSession
+{
+protected:
+  void SetUp() override
+  {
+    EditorSession::SetUp();
+    if (HasFatalFailure())
+      return;
+    // Like Ardour: no run loop in the host context, only in the editor's plug frame.
+    mPlugin = std::make_unique<KvorHost>();
+    ASSERT_TRUE(mPlugin->Ok());
+    ASSERT_TRUE(CreateView(mPlugin->Controller()));
+  }
+
+  void TearDown() override
+  {
+    EditorSession::TearDown();
+    mPlugin.reset();
+  }
+
+  std::string Resources() const { return BundlePath() + "/Contents/Resources"; }
+
+  /** Runs the run loop until the window's pixels satisfy done (looked at every 50 ms); the last look in image. */
+  bool WaitForPicture(const std::function<bool(const RgbImage&)>& done, RgbImage& image,
+                      std::chrono::milliseconds timeout = std::chrono::milliseconds(5000))
+  {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;)
+    {
+      mRunLoop.RunFor(std::chrono::milliseconds(50));
+      if (!mHost->ReadPixels(EditorWindow(), image))
+        return false;
+      if (done(image))
+        return true;
+      if (std::chrono::steady_clock::now() > deadline)
+        return false;
+    }
+  }
+
+  /** Waits until the control shows the frame of value; reports the best match when it does not. */
+  void ExpectControlShows(const PanelPicture& panel, int control, double value)
+  {
+    const int frame = panel.FrameFor(control, value);
+    RgbImage image;
+    FrameMatch match;
+    const bool shown = WaitForPicture(
+      [&](const RgbImage& shot) {
+        match = MatchFrame(panel, shot, control, frame);
+        return match.bestFrame == frame && match.expectedDifference < 3.0;
+      },
+      image);
+    EXPECT_TRUE(shown) << "control " << control << " (" << kvor::kEditorControls[control].bitmap << ") should show frame "
+                       << frame << " for " << value << "; it looks most like frame " << match.bestFrame
+                       << " (mean difference " << match.bestDifference << ", " << match.expectedDifference
+                       << " to the expected one)";
+  }
+
+  void SetValue(int control, double value)
+  {
+    const Steinberg::Vst::ParamID tag = static_cast<Steinberg::Vst::ParamID>(kvor::kEditorControls[control].paramIdx);
+    ASSERT_EQ(mPlugin->Controller()->setParamNormalized(tag, value), kResultOk);
+  }
+
+  double HostValue(int control)
+  {
+    return mPlugin->Controller()->getParamNormalized(
+      static_cast<Steinberg::Vst::ParamID>(kvor::kEditorControls[control].paramIdx));
+  }
+
+  /** The centre of a control, in the window's device pixels at scale 1. */
+  void CentreOf(const PanelPicture& panel, int control, int& x, int& y) const
+  {
+    const PixelRect r = panel.ControlRect(control);
+    x = r.x + r.w / 2;
+    y = r.y + r.h / 2;
+  }
+
+  std::unique_ptr<KvorHost> mPlugin;
+};
+
+TEST_F(KvorEditorWindow, EveryControlShowsTheArtworkFrameOfItsValueAtItsPlace)
+{
+  const PanelPicture panel(Resources(), 1);
+  ASSERT_TRUE(panel.Ok()) << "the bundle's bitmaps cannot be read";
+  // Half of the values arrive before the editor opens, half while it is open: both roads end in the controls.
+  const size_t half = std::size(kShownValues) / 2;
+  for (size_t i = 0; i < half; ++i)
+    SetValue(kShownValues[i].control, kShownValues[i].value);
+  ASSERT_TRUE(Attach());
+  ASSERT_NE(EditorWindow(), 0u);
+  for (size_t i = half; i < std::size(kShownValues); ++i)
+    SetValue(kShownValues[i].control, kShownValues[i].value);
+
+  for (const ControlValue& shown : kShownValues)
+    ExpectControlShows(panel, shown.control, shown.value);
+  // Nothing processed: the needle rests where the meter starts (full reading).
+  ExpectControlShows(panel, kNeedle, 1.0);
+}
+
+TEST_F(KvorEditorWindow, AClickStepsASwitchAndTellsTheHost)
+{
+  const PanelPicture panel(Resources(), 1);
+  ASSERT_TRUE(panel.Ok());
+  ASSERT_TRUE(Attach());
+  ExpectControlShows(panel, kEqualizerSwitch, 1.0); // the equaliser is on by default
+  int x = 0;
+  int y = 0;
+  CentreOf(panel, kEqualizerSwitch, x, y);
+  mHost->MoveTo(x, y);
+  mHost->Click();
+  ExpectControlShows(panel, kEqualizerSwitch, 0.0);
+  EXPECT_EQ(HostValue(kEqualizerSwitch), 0.0);
+  using Call = plug::host::ComponentHandler::ECall;
+  EXPECT_EQ(mPlugin->Handler().Count(Call::BeginEdit), 1);
+  EXPECT_EQ(mPlugin->Handler().Count(Call::EndEdit), 1);
+}
+
+TEST_F(KvorEditorWindow, ADraggedKnobTurnsShowsTheBubbleAboveItAndTheBubbleFadesAfterTheRelease)
+{
+  const PanelPicture panel(Resources(), 1);
+  ASSERT_TRUE(panel.Ok());
+  ASSERT_TRUE(Attach());
+  ExpectControlShows(panel, kLowGainKnob, 0.5);
+  // The bubble's body sits above the knob, centred on it, its bottom 10 units above the knob's top.
+  const PixelRect knob = panel.ControlRect(kLowGainKnob);
+  const PixelRect body{knob.x + knob.w / 2 - 25, knob.y - 28, 50, 16};
+  const RgbImage panelThere = panel.Background(body);
+  RgbImage image;
+  ASSERT_TRUE(WaitForPicture([&](const RgbImage& shot) { return MeanDifference(Cut(shot, body), panelThere) < 3.0; },
+                             image));
+
+  int x = 0;
+  int y = 0;
+  CentreOf(panel, kLowGainKnob, x, y);
+  mHost->MoveTo(x, y);
+  mHost->Button(1, true);
+  Settle();
+  // The hidden cursor is held where the press was: every move is measured from there.
+  for (int step = 0; step < 3; ++step)
+  {
+    mHost->MoveTo(x, y - 10);
+    Settle(std::chrono::milliseconds(60));
+  }
+  const auto isBubble = [&](const RgbImage& shot) {
+    // The body is white at 95 %: bright everywhere but where its text is.
+    const RgbImage there = Cut(shot, body);
+    int bright = 0;
+    for (size_t i = 0; i < there.rgb.size(); i += 3)
+      bright += there.rgb[i] > 200 && there.rgb[i + 1] > 200 && there.rgb[i + 2] > 200;
+    return bright > static_cast<int>(there.rgb.size() / 3) / 2;
+  };
+  EXPECT_TRUE(WaitForPicture(isBubble, image)) << "no bubble above the knob while it is dragged";
+  const double turned = HostValue(kLowGainKnob);
+  EXPECT_NEAR(turned, 0.5 + 3 * 10.0 / 71.0 / 4.0, 0.01) << "three steps of 10 pixels up, gearing 4";
+  ExpectControlShows(panel, kLowGainKnob, turned);
+
+  mHost->Button(1, false);
+  // Held for up to 200 ms more, then 200 ms of fading: gone well within 2 s.
+  EXPECT_TRUE(WaitForPicture([&](const RgbImage& shot) { return MeanDifference(Cut(shot, body), panelThere) < 3.0; },
+                             image, std::chrono::milliseconds(2000)))
+    << "the bubble does not fade after the release";
+  using Call = plug::host::ComponentHandler::ECall;
+  EXPECT_EQ(mPlugin->Handler().Count(Call::BeginEdit), 1);
+  EXPECT_GE(mPlugin->Handler().Count(Call::PerformEdit), 3);
+  EXPECT_EQ(mPlugin->Handler().Count(Call::EndEdit), 1);
+}
+
+TEST_F(KvorEditorWindow, TheCornerHandleScalesTheEditorAndADoubleClickOnItPutsItBack)
+{
+  const PanelPicture panel(Resources(), 1);
+  ASSERT_TRUE(panel.Ok());
+  ASSERT_TRUE(Attach());
+  RgbImage image;
+  ASSERT_TRUE(WaitForPicture([&](const RgbImage& shot) { return MatchFrame(panel, shot, kLowGainKnob, 31).bestFrame == 31; },
+                             image));
+
+  // The handle is the last 20 pixels of both sides; the drag scales by the smaller of the two ratios.
+  mHost->MoveTo(165, 590);
+  mHost->Button(1, true);
+  Settle();
+  mHost->MoveTo(248, 885);
+  Settle();
+  mHost->Button(1, false);
+  ASSERT_TRUE(RunUntil([&] {
+    int w = 0;
+    int h = 0;
+    return mHost->WindowSize(EditorWindow(), w, h) && w == 256 && h == 894;
+  })) << "the editor window did not grow to 1.5 times its size";
+  ASSERT_FALSE(mFrame.mResizes.empty());
+  EXPECT_EQ(mFrame.mResizes.back().getWidth(), 256);
+  EXPECT_EQ(mFrame.mResizes.back().getHeight(), 894);
+  ViewRect size;
+  ASSERT_EQ(mView->getSize(&size), kResultOk);
+  EXPECT_EQ(size.getWidth(), 256);
+  EXPECT_EQ(size.getHeight(), 894);
+
+  // The whole panel is drawn at 1.5 times: sampled back at scale 1 it is the panel again.
+  const auto looksLikePanel = [&](const RgbImage& shot) {
+    if (shot.width != 256)
+      return false;
+    const PixelRect all{0, 0, kvor::kEditorWidth, kvor::kEditorHeight};
+    const RgbImage expected = panel.Background(all);
+    double sum = 0.0;
+    int count = 0;
+    for (int y = 5; y < all.h - 25; y += 7)
+      for (int x = 5; x < all.w - 5; x += 7)
+      {
+        const unsigned char* got = shot.At(static_cast<int>(x * 1.5), static_cast<int>(y * 1.5));
+        const unsigned char* want = expected.At(x, y);
+        for (int c = 0; c < 3; ++c)
+          sum += std::abs(got[c] - want[c]);
+        count += 3;
+      }
+    return sum / count < 25.0; // the controls differ from the bare background, but not by much on average
+  };
+  EXPECT_TRUE(WaitForPicture(looksLikePanel, image)) << "the scaled editor does not show the panel";
+
+  mHost->MoveTo(250, 888);
+  mHost->Click();
+  mHost->Click();
+  EXPECT_TRUE(RunUntil([&] {
+    int w = 0;
+    int h = 0;
+    return mHost->WindowSize(EditorWindow(), w, h) && w == 171 && h == 596;
+  })) << "a double click on the handle does not bring back the first size";
+}
+
+TEST_F(KvorEditorWindow, AtContentScaleTwoItDrawsTheDoubleResolutionArtwork)
+{
+  const PanelPicture panel(Resources(), 2);
+  ASSERT_TRUE(panel.Ok());
+  SetValue(3, 0.9); // Mid Gain
+  ASSERT_TRUE(Attach(2.f));
+  int w = 0;
+  int h = 0;
+  ASSERT_TRUE(RunUntil([&] { return mHost->WindowSize(EditorWindow(), w, h) && w == 342 && h == 1192; }));
+  ViewRect size;
+  ASSERT_EQ(mView->getSize(&size), kResultOk);
+  EXPECT_EQ(size.getWidth(), 342) << "the host sizes its window in device pixels";
+  ASSERT_FALSE(mFrame.mResizes.empty());
+  EXPECT_EQ(mFrame.mResizes.back().getHeight(), 1192);
+  for (int control = 0; control < static_cast<int>(std::size(kvor::kEditorControls)); ++control)
+  {
+    const double value = control == 3 ? 0.9 : control == kNeedle ? 1.0 : HostValue(control);
+    ExpectControlShows(panel, control, value);
+  }
+}
+
+TEST_F(KvorEditorWindow, AScaleGivenWhileClosedIsUsedAtTheNextOpen)
+{
+  ASSERT_TRUE(SetScale(2.f));
+  ASSERT_TRUE(Attach());
+  int w = 0;
+  int h = 0;
+  EXPECT_TRUE(RunUntil([&] { return mHost->WindowSize(EditorWindow(), w, h) && w == 342 && h == 1192; }));
+  Remove();
+  ASSERT_TRUE(Attach());
+  EXPECT_TRUE(RunUntil([&] { return mHost->WindowSize(EditorWindow(), w, h) && w == 342 && h == 1192; }))
+    << "the scale is kept for every open";
+}
+
+TEST_F(KvorEditorWindow, WithoutARunLoopOrADisplayNoEditorOpens)
+{
+  plug::test::TestPlugFrame noRunLoop(nullptr);
+  ASSERT_EQ(mView->setFrame(&noRunLoop), kResultOk);
+  EXPECT_FALSE(Attach()) << "nobody would pump the window";
+  EXPECT_TRUE(mHost->Children().empty());
+
+  ASSERT_EQ(mView->setFrame(&mFrame), kResultOk);
+  const std::string display = std::getenv("DISPLAY");
+  setenv("DISPLAY", ":4095", 1);
+  const int fds = plug::test::CountOpenFds();
+  const bool attached = Attach();
+  setenv("DISPLAY", display.c_str(), 1);
+  EXPECT_FALSE(attached) << "there is no X server on :4095";
+  EXPECT_EQ(plug::test::CountOpenFds(), fds);
+  EXPECT_EQ(mRunLoop.GetEventHandlerCount() + mRunLoop.GetTimerCount(), 0);
+
+  EXPECT_TRUE(Attach()) << "the view opens once a display and a run loop are there";
+}
+
+TEST_F(KvorEditorWindow, TwentyOpenCloseCyclesLeaveNoWindowsDescriptorsTimersOrHandlers)
+{
+  const auto cycle = [&] {
+    ASSERT_TRUE(Attach(1.5f));
+    RgbImage image;
+    ASSERT_TRUE(WaitForPicture([](const RgbImage& shot) { return shot.width == 256; }, image));
+    Remove();
+  };
+  cycle(); // the first loads the GL driver, which stays
+  const int fds = plug::test::CountOpenFds();
+  for (int i = 0; i < 20 && !HasFatalFailure(); ++i)
+    cycle();
+  EXPECT_EQ(plug::test::CountOpenFds(), fds) << "descriptors left open";
+  EXPECT_TRUE(mHost->Children().empty()) << "windows left behind";
+  EXPECT_EQ(mRunLoop.GetEventHandlerCount(), 0) << "event handlers left registered";
+  EXPECT_EQ(mRunLoop.GetTimerCount(), 0) << "timers left registered";
+  EXPECT_EQ(mRunLoop.GetRefCount(), 1u) << "run-loop references kept";
+}
+
+} // namespace
