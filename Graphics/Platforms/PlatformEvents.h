@@ -47,7 +47,7 @@ public:
   /** Thread: main. Called right after the window's GL context was made, with it current. Default: nothing. */
   virtual void OnGLContextCreated() {}
   /** Thread: main. Called right before the GL context goes, with it current; when it cannot be made current (the
-   *  connection was lost), with no context current, so GL calls do nothing. Default: nothing. */
+   *  connection or the window is gone), with no context current, so GL calls do nothing. Default: nothing. */
   virtual void OnGLContextDestroying() {}
   /** Thread: main. Called once per pump after the events are handled; true when a frame must be drawn.
    *  Default: false. */

@@ -180,7 +180,7 @@ void X11EditorWindow::Impl::Destroy()
     if (!mConnectionLost)
     {
       FreeCursors();
-      if (mWindow)
+      if (mWindow && !mWindowGone)
         XDestroyWindow(mDisplay, mWindow);
       if (mColormap)
         XFreeColormap(mDisplay, mColormap);
@@ -201,6 +201,7 @@ void X11EditorWindow::Impl::Destroy()
   mConfig = nullptr;
   mVisual = nullptr;
   mConnectionLost = false;
+  mWindowGone = false;
   mOwnsClipboard = false;
   mClipboardText.clear();
   mShownCursor = 0;
@@ -255,7 +256,7 @@ void X11EditorWindow::Pump()
   }
   if (impl.mConnectionLost)
     return;
-  if (impl.mClient.IsDirty() || impl.mPendingFrames > 0)
+  if ((impl.mClient.IsDirty() || impl.mPendingFrames > 0) && impl.Drawable())
   {
     if (impl.mPendingFrames > 0)
       --impl.mPendingFrames;
@@ -301,7 +302,7 @@ void X11EditorWindow::SetScales(float drawScale, float screenScale)
 bool X11EditorWindow::WithGLContext(const std::function<void()>& fn)
 {
   Impl& impl = *mImpl;
-  if (!impl.Usable() || !impl.mContext)
+  if (!impl.Drawable() || !impl.mContext)
     return false;
   ScopedGLContext current(impl.mDisplay, impl.mWindow, impl.mContext);
   if (!current.IsCurrent())

@@ -66,6 +66,10 @@ void X11EditorWindow::Impl::HandleEvent(XEvent& event)
         mClient.OnWindowResized(mWidth, mHeight);
       }
       break;
+    case DestroyNotify:
+      if (event.xdestroywindow.window == mWindow)
+        mWindowGone = true;
+      break;
     case ButtonPress:
     case ButtonRelease:
       HandleButton(event.xbutton, event.type == ButtonPress);

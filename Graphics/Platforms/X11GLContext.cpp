@@ -93,7 +93,7 @@ void X11EditorWindow::Impl::DestroyContext()
   if (!mContext)
     return;
   bool told = false;
-  if (!mConnectionLost)
+  if (Drawable())
   {
     ScopedGLContext current(mDisplay, mWindow, mContext);
     if (current.IsCurrent())
@@ -104,8 +104,9 @@ void X11EditorWindow::Impl::DestroyContext()
   }
   if (!told)
   {
-    // The context cannot be made current (the connection is gone): the client still lets go of what it holds,
-    // with no context current, so that its GL calls do nothing rather than reach the host's objects.
+    // The context cannot be made current (the connection or the window is gone): the client still lets go of
+    // what it holds, with no context current, so that its GL calls do nothing rather than reach the host's
+    // objects; destroying the context frees the objects themselves.
     ScopedNoGLContext none;
     mClient.OnGLContextDestroying();
   }

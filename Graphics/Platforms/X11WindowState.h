@@ -96,6 +96,9 @@ struct X11EditorWindow::Impl
   bool CreateWindow(unsigned long parent, const Options& options);
   void Destroy();
   bool Usable() const { return mDisplay && !mConnectionLost; }
+  /** The window can be drawn into: a GL context made current on a destroyed window would make the driver read
+   *  the size of nothing. */
+  bool Drawable() const { return Usable() && mWindow && !mWindowGone; }
 
   // GL (X11GLContext.cpp): a framebuffer configuration and a 3.2 core context for it.
   bool ChooseConfig();
@@ -139,6 +142,7 @@ struct X11EditorWindow::Impl
   Atom mAtomText = 0;
   Atom mAtomTransfer = 0;
   bool mConnectionLost = false;
+  bool mWindowGone = false; // destroyed under the editor (with the host's window): nothing more is drawn
 
   Steinberg::Linux::IRunLoop* mRunLoop = nullptr; // one reference while registered
   X11RunLoopHook* mHook = nullptr;                // one reference while open

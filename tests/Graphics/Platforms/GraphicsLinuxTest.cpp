@@ -1,0 +1,311 @@
+// Tests of the Linux graphics object: an editor of the engine, drawn by NanoVG in an X11 window inside a host's.
+#include "support/EditorSession.h"
+
+#include "Graphics/IControlBases.h"
+#include "Graphics/Platforms/GraphicsLinux.h"
+#include "Graphics/Platforms/PlatformGraphics.h"
+#include "Plug/VST3/PlugVST3.h"
+#include "support/EditorTestConfig.h"
+#include "tools/host/HostApplication.h"
+
+#include <GL/glx.h>
+
+using namespace plug;
+using namespace plug::graphics;
+using namespace plug::test;
+using Steinberg::kResultOk;
+
+namespace {
+
+/** A knob that fills its rectangle with a shade of its value and counts its mouse-outs. */
+class ShadeKnob final : public IKnobControlBase
+{
+public:
+  ShadeKnob(const IRECT& bounds, int paramIdx)
+  : IKnobControlBase(bounds, paramIdx)
+  {
+    // The pointer must be free to leave the window during a drag.
+    SetHideCursorOnDrag(false);
+  }
+
+  static IColor Shade(double value)
+  {
+    const int v = static_cast<int>(value * 255.0 + 0.5);
+    return IColor(255, v, 40, 255 - v);
+  }
+
+  void Draw(Graphics& g) override { g.FillRect(Shade(GetValue(0)), mRect); }
+  void OnMouseOut() override
+  {
+    ++mMouseOuts;
+    IKnobControlBase::OnMouseOut();
+  }
+
+  int mMouseOuts = 0;
+};
+
+const IRECT kKnobRect(20.f, 20.f, 80.f, 80.f);
+
+/** A plug-in whose editor is the platform's graphics object with a grey panel and one knob on parameter 0. */
+class LinuxEditorPlug : public PlugVST3
+{
+public:
+  LinuxEditorPlug()
+  : PlugVST3(InstanceInfo(), EditorTestConfig("Linux Editor Test"))
+  {
+    GetParam(0)->InitDouble("Gain", 0.0, 0.0, 1.0, 0.01);
+    SetMakeGraphicsFunc([this] { return MakeGraphics(*this, 171, 596, 60, 1.f, "", "LinuxEditorTest"); });
+    SetLayoutFunc([this](Graphics* g) {
+      g->AttachPanelBackground(COLOR_GRAY);
+      mKnob = new ShadeKnob(kKnobRect, 0);
+      g->AttachControl(mKnob);
+    });
+  }
+
+  GraphicsLinux* UI() const { return dynamic_cast<GraphicsLinux*>(GetUI()); }
+
+  ShadeKnob* mKnob = nullptr;
+};
+
+class GraphicsLinuxTest : public EditorSession
+{
+protected:
+  void SetUp() override
+  {
+    EditorSession::SetUp();
+    if (HasFatalFailure())
+      return;
+    // A host context without a run loop: the editor finds it in the plug frame only.
+    ASSERT_EQ(mPlug->initialize(static_cast<Steinberg::Vst::IHostApplication*>(mContext.get())), kResultOk);
+    ASSERT_TRUE(CreateView(static_cast<Steinberg::Vst::IEditController*>(mPlug.get())));
+  }
+
+  void TearDown() override
+  {
+    EditorSession::TearDown();
+    mPlug->terminate();
+    mPlug = nullptr;
+  }
+
+  /** Attached and drawn once. */
+  void Open()
+  {
+    ASSERT_TRUE(Attach());
+    ASSERT_NE(mPlug->UI(), nullptr);
+    ASSERT_TRUE(RunUntil([&] { return mPlug->UI()->GetFrameStats().mDrawnFrames > 0; })) << "no frame was drawn";
+  }
+
+  uint64_t DrawnFrames() const { return mPlug->UI()->GetFrameStats().mDrawnFrames; }
+
+  Steinberg::IPtr<host::HostApplication> mContext = Steinberg::owned(new host::HostApplication());
+  Steinberg::IPtr<LinuxEditorPlug> mPlug = Steinberg::owned(new LinuxEditorPlug());
+};
+
+TEST_F(GraphicsLinuxTest, DrawsOnlyWhenSomethingChangesAndThenOnlyWhatChanged)
+{
+  Open();
+  Settle();
+  const uint64_t drawn = DrawnFrames();
+  Settle(std::chrono::milliseconds(600)); // some 36 ticks of the frame timer
+  EXPECT_EQ(DrawnFrames(), drawn) << "an editor where nothing changes draws nothing";
+
+  ASSERT_EQ(mPlug->setParamNormalized(0, 0.8), kResultOk);
+  ASSERT_TRUE(RunUntil([&] { return DrawnFrames() > drawn; }));
+  Settle();
+  EXPECT_EQ(DrawnFrames(), drawn + 1) << "one change, one frame";
+  const EditorFrameStats& stats = mPlug->UI()->GetFrameStats();
+  ASSERT_EQ(stats.mLastDrawnRects.size(), 1u);
+  EXPECT_EQ(stats.mLastDrawnRects[0], IRECT(19.f, 19.f, 81.f, 81.f)) << "the knob, padded and aligned to pixels";
+
+  const RgbImage image = Snapshot();
+  ASSERT_EQ(image.width, 171);
+  const IColor shade = ShadeKnob::Shade(0.8);
+  const unsigned char* knob = image.At(50, 50);
+  EXPECT_NEAR(knob[0], shade.R, 1);
+  EXPECT_NEAR(knob[1], shade.G, 1);
+  EXPECT_NEAR(knob[2], shade.B, 1);
+  EXPECT_NEAR(image.At(120, 300)[0], COLOR_GRAY.R, 1) << "the panel around it";
+}
+
+TEST_F(GraphicsLinuxTest, LeavingTheWindowDuringADragWaitsForTheReleaseToBeAMouseOut)
+{
+  Open();
+  mHost->MoveTo(50, 50);
+  Settle();
+  mHost->Button(1, true);
+  Settle();
+  const int outs = mPlug->mKnob->mMouseOuts;
+  mHost->MoveTo(400, 30); // up and out of the 171-pixel editor, into the host's window
+  Settle();
+  EXPECT_EQ(mPlug->mKnob->mMouseOuts, outs) << "the knob still holds the mouse";
+  EXPECT_GT(mPlug->GetParam(0)->GetNormalized(), 0.0) << "the drag went on outside";
+  mHost->Button(1, false);
+  Settle();
+  EXPECT_GT(mPlug->mKnob->mMouseOuts, outs) << "the mouse-out comes with the release";
+
+  // Without a drag, leaving is a mouse-out at once.
+  mHost->MoveTo(50, 50);
+  Settle();
+  const int before = mPlug->mKnob->mMouseOuts;
+  mHost->MoveTo(400, 60);
+  Settle();
+  EXPECT_GT(mPlug->mKnob->mMouseOuts, before);
+}
+
+/** A GL context of the host's own, current on a pbuffer of its connection. */
+class HostGLContext
+{
+public:
+  explicit HostGLContext(Display* display)
+  : mDisplay(display)
+  {
+    const int attributes[] = {GLX_DRAWABLE_TYPE, GLX_PBUFFER_BIT, GLX_RENDER_TYPE, GLX_RGBA_BIT, None};
+    int count = 0;
+    GLXFBConfig* configs = glXChooseFBConfig(display, DefaultScreen(display), attributes, &count);
+    if (!configs || count == 0)
+      return;
+    const int size[] = {GLX_PBUFFER_WIDTH, 16, GLX_PBUFFER_HEIGHT, 16, None};
+    mPbuffer = glXCreatePbuffer(display, configs[0], size);
+    mContext = glXCreateNewContext(display, configs[0], GLX_RGBA_TYPE, nullptr, True);
+    XFree(configs);
+    if (mPbuffer && mContext)
+      glXMakeContextCurrent(display, mPbuffer, mPbuffer, mContext);
+  }
+  ~HostGLContext()
+  {
+    glXMakeCurrent(mDisplay, None, nullptr);
+    if (mContext)
+      glXDestroyContext(mDisplay, mContext);
+    if (mPbuffer)
+      glXDestroyPbuffer(mDisplay, mPbuffer);
+  }
+
+  bool IsCurrent() const
+  {
+    return mContext && glXGetCurrentContext() == mContext && glXGetCurrentDrawable() == mPbuffer &&
+           glXGetCurrentDisplay() == mDisplay;
+  }
+
+private:
+  Display* mDisplay;
+  GLXPbuffer mPbuffer = 0;
+  GLXContext mContext = nullptr;
+};
+
+/** The host's X error handler: counts what reaches it. */
+int sHostErrors = 0;
+int HostErrorHandler(Display*, XErrorEvent*)
+{
+  ++sHostErrors;
+  return 0;
+}
+
+/** The handler installed now (read by setting it back). */
+XErrorHandler CurrentErrorHandler()
+{
+  const XErrorHandler current = XSetErrorHandler(nullptr);
+  XSetErrorHandler(current);
+  return current;
+}
+
+TEST_F(GraphicsLinuxTest, TheHostsGLContextAndXErrorHandlerAreAsTheHostLeftThemAfterEveryCall)
+{
+  HostGLContext host(mHost->GetDisplay());
+  ASSERT_TRUE(host.IsCurrent()) << "the test cannot make a GL context of its own";
+  const XErrorHandler previous = XSetErrorHandler(&HostErrorHandler);
+
+  const auto expectHostsState = [&](const char* after) {
+    EXPECT_TRUE(host.IsCurrent()) << "the host's GL context is not current after " << after;
+    EXPECT_EQ(CurrentErrorHandler(), &HostErrorHandler) << "the host's X error handler was replaced by " << after;
+  };
+  Open();
+  expectHostsState("attached and the first frames");
+  ASSERT_EQ(mPlug->setParamNormalized(0, 0.3), kResultOk);
+  Settle();
+  expectHostsState("a redraw");
+  ASSERT_TRUE(SetScale(2.f));
+  expectHostsState("a new content scale");
+  Settle();
+  expectHostsState("the frames at the new scale");
+  Remove();
+  expectHostsState("removed");
+  EXPECT_EQ(sHostErrors, 0);
+  XSetErrorHandler(previous);
+}
+
+TEST_F(GraphicsLinuxTest, XErrorsOfTheEditorNeverReachTheHostNorEndIt)
+{
+  const XErrorHandler previous = XSetErrorHandler(&HostErrorHandler);
+  sHostErrors = 0;
+  Open();
+  // The host destroys its window under the editor: every request of the editor on its window now fails.
+  XDestroyWindow(mHost->GetDisplay(), mHost->Parent());
+  XSync(mHost->GetDisplay(), False);
+  const uint64_t drawn = DrawnFrames();
+  ASSERT_EQ(mPlug->setParamNormalized(0, 0.6), kResultOk);
+  Settle(std::chrono::milliseconds(300));
+  EXPECT_EQ(DrawnFrames(), drawn) << "a window destroyed under the editor is not drawn into";
+  Remove();
+  EXPECT_EQ(sHostErrors, 0) << "the editor's errors are its own";
+  EXPECT_EQ(CurrentErrorHandler(), &HostErrorHandler);
+  XSetErrorHandler(previous);
+  mHost->Abandon(); // its window is gone already
+}
+
+TEST_F(GraphicsLinuxTest, AConnectionKilledByTheServerLeavesTheHostRunningAndRemovedCleansUp)
+{
+  HostGLContext host(mHost->GetDisplay());
+  ASSERT_TRUE(host.IsCurrent());
+  Open(); // the first open loads the GL driver, which stays
+  Remove();
+  const int fds = CountOpenFds();
+  Open();
+  const Window editor = EditorWindow();
+  ASSERT_NE(editor, 0u);
+  XKillClient(mHost->GetDisplay(), editor);
+  XSync(mHost->GetDisplay(), False);
+  Settle(std::chrono::milliseconds(200));
+  ASSERT_EQ(mPlug->setParamNormalized(0, 0.9), kResultOk);
+  Settle(std::chrono::milliseconds(200));
+  Remove();
+  EXPECT_TRUE(host.IsCurrent());
+  EXPECT_EQ(CountOpenFds(), fds) << "the lost connection's descriptor is closed";
+  EXPECT_EQ(mRunLoop.GetEventHandlerCount() + mRunLoop.GetTimerCount(), 0);
+  EXPECT_TRUE(Attach()) << "a new connection opens the editor again";
+}
+
+TEST(GraphicsLinuxClosed, AnswersLikeAnEditorWithoutAWindow)
+{
+  const Steinberg::IPtr<LinuxEditorPlug> plug = Steinberg::owned(new LinuxEditorPlug());
+  std::unique_ptr<Graphics> g(MakeGraphics(*plug, 171, 596, 60, 1.f, "com.example.none", "None"));
+  ASSERT_NE(g, nullptr);
+  EXPECT_EQ(g->GetWindow(), nullptr);
+  EXPECT_STREQ(g->GetPlatformAPIStr(), "X11");
+  EXPECT_STREQ(g->GetBundleID(), "com.example.none");
+  EXPECT_EQ(g->SetMouseCursor(ECursor::Hand), ECursor::Arrow);
+  EXPECT_EQ(g->SetMouseCursor(ECursor::IBeam), ECursor::Hand) << "kept while closed";
+
+  StrBuf text("stale");
+  EXPECT_FALSE(g->GetTextFromClipboard(text));
+  EXPECT_STREQ(text.Get(), "");
+  EXPECT_FALSE(g->SetTextInClipboard("x"));
+  StrBuf name("song.wav");
+  StrBuf path("/tmp/");
+  g->PromptForFile(name, path);
+  EXPECT_STREQ(name.Get(), "") << "no dialog without a window; the name is emptied";
+  IColor color;
+  EXPECT_FALSE(g->PromptForColor(color));
+  bool isAsync = true;
+  IPopupMenu menu;
+  EXPECT_EQ(g->CreatePlatformPopupMenu(menu, IRECT(), isAsync), nullptr);
+  EXPECT_FALSE(isAsync);
+
+  // Sizes apply without a window; the window sizes follow the screen scale.
+  g->Resize(200, 400, 1.f);
+  EXPECT_EQ(g->GetPlatformWindowScale(), 1.f);
+  g->SetScreenScale(2.f);
+  EXPECT_EQ(plug->GetEditorWidth(), 400);
+  EXPECT_EQ(plug->GetEditorHeight(), 800);
+}
+
+} // namespace
