@@ -180,6 +180,8 @@ void GraphicsLinux::Draw(int widthPx, int heightPx)
   mStats.mLastDrawnRects.resize(static_cast<size_t>(mDirtyRects.Size()));
   for (int i = 0; i < mDirtyRects.Size(); ++i)
     mStats.mLastDrawnRects[static_cast<size_t>(i)] = mDirtyRects.Get(i);
+  if (mFrameObserver)
+    mFrameObserver(mStats);
 }
 
 void GraphicsLinux::OnMouseEvent(const PlatformMouseEvent& event)

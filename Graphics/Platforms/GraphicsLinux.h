@@ -7,6 +7,7 @@
 #include "Graphics/Platforms/X11EditorWindow.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,8 @@ public:
    * loop does. Nothing while closed. */
   void Pump();
   const EditorFrameStats& GetFrameStats() const { return mStats; }
+  /** Called after every frame that redrew something, with the stats of that frame; for tests and benchmarks. */
+  void SetFrameObserver(std::function<void(const EditorFrameStats&)> observer) { mFrameObserver = std::move(observer); }
 
   // ======== GL entries from outside the window's draw ========
 
@@ -173,6 +176,7 @@ private:
   mutable X11EditorWindow mWindow{*this};
   IRECTList mDirtyRects;
   EditorFrameStats mStats;
+  std::function<void(const EditorFrameStats&)> mFrameObserver;
   bool mMouseOutDuringDrag = false; // the pointer left while a control held it: the mouse-out waits for the release
 };
 

@@ -1,0 +1,120 @@
+// KVOR's editor in a host's window on the real platform: what it draws while idle and what a knob drag redraws.
+#include "support/EditorSession.h"
+
+#include "Examples/KVOR/EditorLayout.h"
+#include "Examples/KVOR/KVOR.h"
+#include "Examples/KVOR/KVORIdentity.h"
+#include "Graphics/IControl.h"
+#include "Graphics/Platforms/GraphicsLinux.h"
+#include "Plug/PlugPaths.h"
+#include "tools/host/HostApplication.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+using namespace kvor;
+using namespace plug;
+using namespace plug::graphics;
+using Steinberg::kResultOk;
+
+namespace {
+
+constexpr int kLowGainKnob = 2; // in kEditorControls; list index 3 after the background
+
+class KvorEditorFrames : public test::EditorSession
+{
+protected:
+  void SetUp() override
+  {
+    EditorSession::SetUp();
+    if (HasFatalFailure())
+      return;
+    RegisterBundle(identity::kBundleID, (std::string(KVOR_BUNDLE_PATH) + "/Contents/Resources").c_str());
+    mPlug = MakePlug(InstanceInfo());
+    // Like Ardour: the run loop only in the plug frame.
+    ASSERT_EQ(mPlug->initialize(static_cast<Steinberg::Vst::IHostApplication*>(mContext.get())), kResultOk);
+    ASSERT_TRUE(CreateView(static_cast<Steinberg::Vst::IEditController*>(mPlug)));
+    ASSERT_TRUE(Attach());
+    ASSERT_NE(UI(), nullptr);
+    UI()->SetFrameObserver([this](const EditorFrameStats& stats) { mFrames.push_back(stats.mLastDrawnRects); });
+    ASSERT_TRUE(RunUntil([&] { return !mFrames.empty(); })) << "the editor draws no first frame";
+    Settle(std::chrono::milliseconds(200));
+  }
+
+  void TearDown() override
+  {
+    EditorSession::TearDown();
+    if (mPlug)
+    {
+      mPlug->terminate();
+      mPlug->release();
+    }
+  }
+
+  GraphicsLinux* UI() const { return dynamic_cast<GraphicsLinux*>(mPlug->GetUI()); }
+
+  /** Drags the Low Gain knob up by steps of 10 pixels, then lets go and waits for the bubble to fade. */
+  void DragLowGain(int steps)
+  {
+    const kvor::ControlPlacement& knob = kEditorControls[kLowGainKnob];
+    const int x = static_cast<int>(knob.x) + 35;
+    const int y = static_cast<int>(knob.y) + 35;
+    mHost->MoveTo(x, y);
+    mHost->Button(1, true);
+    Settle(std::chrono::milliseconds(60));
+    for (int step = 0; step < steps; ++step)
+    {
+      mHost->MoveTo(x, y - 10); // the locked cursor goes back to (x, y) after each move
+      Settle(std::chrono::milliseconds(60));
+    }
+    mHost->Button(1, false);
+    const IControl* bubble = UI()->GetBubbleControl();
+    ASSERT_TRUE(RunUntil([&] { return bubble->IsHidden(); })) << "the bubble does not fade";
+    Settle(std::chrono::milliseconds(100));
+  }
+
+  /** The frames since the last call that redrew anything outside the knob and its bubble. */
+  int FramesBeyondKnobAndBubble()
+  {
+    const IRECT knob = UI()->GetControl(kLowGainKnob + 1)->GetRect();
+    const IRECT bubble = UI()->GetBubbleControl()->GetRect();
+    // Padded and aligned as the redraw pads and aligns them.
+    const IRECT around(std::floor(std::min(knob.L, bubble.L) - 0.75f), std::floor(std::min(knob.T, bubble.T) - 0.75f),
+                       std::ceil(std::max(knob.R, bubble.R) + 0.75f), std::ceil(std::max(knob.B, bubble.B) + 0.75f));
+    int beyond = 0;
+    for (const std::vector<IRECT>& rects : mFrames)
+      beyond += std::any_of(rects.begin(), rects.end(), [&](const IRECT& r) {
+        return r.L < around.L || r.T < around.T || r.R > around.R || r.B > around.B;
+      });
+    mFrames.clear();
+    return beyond;
+  }
+
+  Steinberg::IPtr<host::HostApplication> mContext = Steinberg::owned(new host::HostApplication());
+  KVOR* mPlug = nullptr;
+  std::vector<std::vector<IRECT>> mFrames; // what each frame redrew, in order
+};
+
+TEST_F(KvorEditorFrames, AnEditorWhereNothingChangesDrawsNoFrame)
+{
+  const EditorFrameStats& stats = UI()->GetFrameStats();
+  const uint64_t drawn = stats.mDrawnFrames;
+  const uint64_t presented = stats.mPresentedFrames;
+  Settle(std::chrono::milliseconds(1500)); // some 90 ticks of the frame timer and 75 of the idle timer
+  EXPECT_EQ(stats.mDrawnFrames, drawn);
+  EXPECT_EQ(stats.mPresentedFrames, presented);
+}
+
+TEST_F(KvorEditorFrames, AKnobDragRedrawsOnlyTheKnobAndTheBubble)
+{
+  mFrames.clear();
+  DragLowGain(4);
+  // The first showing of the bubble for a knob repaints its old place anywhere in the editor: one frame.
+  EXPECT_EQ(FramesBeyondKnobAndBubble(), 1);
+  DragLowGain(4);
+  EXPECT_EQ(FramesBeyondKnobAndBubble(), 0);
+  EXPECT_GT(mPlug->GetParam(kLowGain)->GetNormalized(), 0.6) << "both drags turned the knob up";
+}
+
+} // namespace
