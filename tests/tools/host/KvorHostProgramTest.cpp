@@ -93,6 +93,11 @@ TEST(KvorHostProgram, AnswersBadInputWithAnErrorAndAnExitCode)
     {"render " + Quoted(FixtureBundle()) + " a.wav b.wav --set 0=2", 2, "the value must be a normalised number"},
     {"render " + Quoted(FixtureBundle()) + " " + Quoted(temp.File("none.wav")) + " b.wav", 1, "cannot read"},
     {"state-load " + Quoted(FixtureBundle()) + " " + Quoted(temp.File("none.state")), 1, "cannot read"},
+    {"editor", 2, "editor takes <bundle> [--scale S] [--screenshot FILE] [--seconds N]"},
+    {"editor " + Quoted(FixtureBundle()) + " --scale 0", 2, "--scale must be more than 0 and at most 4"},
+    {"editor " + Quoted(FixtureBundle()) + " --scale nan", 2, "--scale must be more than 0 and at most 4"},
+    {"editor " + Quoted(FixtureBundle()) + " --seconds -1", 2, "--seconds must be more than 0 and at most 3600"},
+    {"editor " + Quoted(temp.File("None.vst3")), 1, "kvor-host: error: no such VST3 bundle"},
   };
   for (const Case& c : cases)
   {
