@@ -18,10 +18,21 @@ ScopedXErrorTrap::ScopedXErrorTrap(Display* display)
   sInnermostTrap = this;
 }
 
+namespace {
+
+/** Requests were sent (or queued) whose replies or errors have not been read yet. */
+bool HasRequestsInFlight(Display* display)
+{
+  return NextRequest(display) - 1 != LastKnownRequestProcessed(display);
+}
+
+} // namespace
+
 ScopedXErrorTrap::~ScopedXErrorTrap()
 {
-  // Errors of requests still in flight must arrive while this handler is installed.
-  if (mDisplay && !mLost)
+  // Errors of requests still in flight must arrive while this handler is installed. A trap that sent nothing
+  // (an idle pump) costs no round trip to the server.
+  if (mDisplay && !mLost && HasRequestsInFlight(mDisplay))
     XSync(mDisplay, False);
   sInnermostTrap = mOuter;
   XSetIOErrorHandler(mPreviousIO);
