@@ -6,9 +6,8 @@
 #include "Graphics/Platforms/PlatformGraphics.h"
 #include "Plug/VST3/PlugVST3.h"
 #include "support/EditorTestConfig.h"
+#include "support/HostGLContext.h"
 #include "tools/host/HostApplication.h"
-
-#include <GL/glx.h>
 
 using namespace plug;
 using namespace plug::graphics;
@@ -152,71 +151,16 @@ TEST_F(GraphicsLinuxTest, LeavingTheWindowDuringADragWaitsForTheReleaseToBeAMous
   EXPECT_GT(mPlug->mKnob->mMouseOuts, before);
 }
 
-/** A GL context of the host's own, current on a pbuffer of its connection. */
-class HostGLContext
-{
-public:
-  explicit HostGLContext(Display* display)
-  : mDisplay(display)
-  {
-    const int attributes[] = {GLX_DRAWABLE_TYPE, GLX_PBUFFER_BIT, GLX_RENDER_TYPE, GLX_RGBA_BIT, None};
-    int count = 0;
-    GLXFBConfig* configs = glXChooseFBConfig(display, DefaultScreen(display), attributes, &count);
-    if (!configs || count == 0)
-      return;
-    const int size[] = {GLX_PBUFFER_WIDTH, 16, GLX_PBUFFER_HEIGHT, 16, None};
-    mPbuffer = glXCreatePbuffer(display, configs[0], size);
-    mContext = glXCreateNewContext(display, configs[0], GLX_RGBA_TYPE, nullptr, True);
-    XFree(configs);
-    if (mPbuffer && mContext)
-      glXMakeContextCurrent(display, mPbuffer, mPbuffer, mContext);
-  }
-  ~HostGLContext()
-  {
-    glXMakeCurrent(mDisplay, None, nullptr);
-    if (mContext)
-      glXDestroyContext(mDisplay, mContext);
-    if (mPbuffer)
-      glXDestroyPbuffer(mDisplay, mPbuffer);
-  }
-
-  bool IsCurrent() const
-  {
-    return mContext && glXGetCurrentContext() == mContext && glXGetCurrentDrawable() == mPbuffer &&
-           glXGetCurrentDisplay() == mDisplay;
-  }
-
-private:
-  Display* mDisplay;
-  GLXPbuffer mPbuffer = 0;
-  GLXContext mContext = nullptr;
-};
-
-/** The host's X error handler: counts what reaches it. */
-int sHostErrors = 0;
-int HostErrorHandler(Display*, XErrorEvent*)
-{
-  ++sHostErrors;
-  return 0;
-}
-
-/** The handler installed now (read by setting it back). */
-XErrorHandler CurrentErrorHandler()
-{
-  const XErrorHandler current = XSetErrorHandler(nullptr);
-  XSetErrorHandler(current);
-  return current;
-}
-
 TEST_F(GraphicsLinuxTest, TheHostsGLContextAndXErrorHandlerAreAsTheHostLeftThemAfterEveryCall)
 {
   HostGLContext host(mHost->GetDisplay());
   ASSERT_TRUE(host.IsCurrent()) << "the test cannot make a GL context of its own";
-  const XErrorHandler previous = XSetErrorHandler(&HostErrorHandler);
+  HostXErrors() = 0;
+  const XErrorHandler previous = XSetErrorHandler(&HostXErrorHandler);
 
   const auto expectHostsState = [&](const char* after) {
     EXPECT_TRUE(host.IsCurrent()) << "the host's GL context is not current after " << after;
-    EXPECT_EQ(CurrentErrorHandler(), &HostErrorHandler) << "the host's X error handler was replaced by " << after;
+    EXPECT_EQ(CurrentXErrorHandler(), &HostXErrorHandler) << "the host's X error handler was replaced by " << after;
   };
   Open();
   expectHostsState("attached and the first frames");
@@ -229,14 +173,15 @@ TEST_F(GraphicsLinuxTest, TheHostsGLContextAndXErrorHandlerAreAsTheHostLeftThemA
   expectHostsState("the frames at the new scale");
   Remove();
   expectHostsState("removed");
-  EXPECT_EQ(sHostErrors, 0);
+  EXPECT_FALSE(host.HasForeignObjects()) << "the editor made GL objects in the host's context";
+  EXPECT_EQ(HostXErrors(), 0);
   XSetErrorHandler(previous);
 }
 
 TEST_F(GraphicsLinuxTest, XErrorsOfTheEditorNeverReachTheHostNorEndIt)
 {
-  const XErrorHandler previous = XSetErrorHandler(&HostErrorHandler);
-  sHostErrors = 0;
+  const XErrorHandler previous = XSetErrorHandler(&HostXErrorHandler);
+  HostXErrors() = 0;
   Open();
   // The host destroys its window under the editor: every request of the editor on its window now fails.
   XDestroyWindow(mHost->GetDisplay(), mHost->Parent());
@@ -246,8 +191,8 @@ TEST_F(GraphicsLinuxTest, XErrorsOfTheEditorNeverReachTheHostNorEndIt)
   Settle(std::chrono::milliseconds(300));
   EXPECT_EQ(DrawnFrames(), drawn) << "a window destroyed under the editor is not drawn into";
   Remove();
-  EXPECT_EQ(sHostErrors, 0) << "the editor's errors are its own";
-  EXPECT_EQ(CurrentErrorHandler(), &HostErrorHandler);
+  EXPECT_EQ(HostXErrors(), 0) << "the editor's errors are its own";
+  EXPECT_EQ(CurrentXErrorHandler(), &HostXErrorHandler);
   XSetErrorHandler(previous);
   mHost->Abandon(); // its window is gone already
 }

@@ -2,6 +2,7 @@
 #include "support/EditorSession.h"
 
 #include "PanelPicture.h"
+#include "support/HostGLContext.h"
 #include "tests/integration/KvorHost.h"
 
 #include <cstdlib>
@@ -142,6 +143,61 @@ TEST_F(KvorEditorWindow, AClickStepsASwitchAndTellsTheHost)
   using Call = plug::host::ComponentHandler::ECall;
   EXPECT_EQ(mPlugin->Handler().Count(Call::BeginEdit), 1);
   EXPECT_EQ(mPlugin->Handler().Count(Call::EndEdit), 1);
+}
+
+TEST_F(KvorEditorWindow, AWheelStepTurnsAKnobByOneHundredth)
+{
+  const PanelPicture panel(Resources(), 1);
+  ASSERT_TRUE(panel.Ok());
+  ASSERT_TRUE(Attach());
+  int x = 0;
+  int y = 0;
+  CentreOf(panel, kLowGainKnob, x, y);
+  mHost->MoveTo(x, y);
+  for (int step = 0; step < 6; ++step)
+    mHost->Wheel(true);
+  ExpectControlShows(panel, kLowGainKnob, 0.56);
+  EXPECT_NEAR(HostValue(kLowGainKnob), 0.56, 1e-9);
+}
+
+TEST_F(KvorEditorWindow, TheHostsGLContextAndErrorHandlerStayThroughOpenScaleDragResizeAndClose)
+{
+  plug::test::HostGLContext host(mHost->GetDisplay());
+  ASSERT_TRUE(host.IsCurrent()) << "the test cannot make a GL context of its own";
+  plug::test::HostXErrors() = 0;
+  const XErrorHandler previous = XSetErrorHandler(&plug::test::HostXErrorHandler);
+  const auto expectHostsState = [&](const char* after) {
+    EXPECT_TRUE(host.IsCurrent()) << "the host's GL context is not current after " << after;
+    EXPECT_EQ(plug::test::CurrentXErrorHandler(), &plug::test::HostXErrorHandler) << "replaced by " << after;
+  };
+
+  ASSERT_TRUE(Attach());
+  expectHostsState("attached");
+  Settle();
+  // The bitmaps are decoded again for the new scale, outside any frame.
+  ASSERT_TRUE(SetScale(2.f));
+  expectHostsState("a new content scale");
+  Settle();
+  mHost->MoveTo(170, 640); // the Low Gain knob at scale 2
+  mHost->Button(1, true);
+  mHost->MoveTo(170, 620);
+  Settle();
+  mHost->Button(1, false);
+  expectHostsState("a knob drag with its bubble");
+  // A state restored with another editor size resizes the open editor at once.
+  std::vector<char> state = mPlugin->State();
+  StateFields fields = ParseState(state);
+  fields.mWidth = 200;
+  fields.mHeight = 700;
+  fields.mScale = 1.f;
+  ASSERT_TRUE(mPlugin->Instance().SetState(MakeState(fields)));
+  expectHostsState("a restored editor size");
+  Settle();
+  Remove();
+  expectHostsState("removed");
+  EXPECT_FALSE(host.HasForeignObjects()) << "the editor made GL objects in the host's context";
+  EXPECT_EQ(plug::test::HostXErrors(), 0);
+  XSetErrorHandler(previous);
 }
 
 TEST_F(KvorEditorWindow, ADraggedKnobTurnsShowsTheBubbleAboveItAndTheBubbleFadesAfterTheRelease)
