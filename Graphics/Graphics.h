@@ -456,6 +456,55 @@ public:
   /** The top layer, or null; drawing returns to the layer below or the frame. */
   ILayer* PopLayer();
   int LayerStackDepth() const { return static_cast<int>(mLayers.size()); }
+  /** The layer drawing lands in, or null when it lands in the frame. */
+  const ILayer* GetTopLayer() const { return mLayers.empty() ? nullptr : mLayers.top(); }
+
+  // ======== Layers: offscreen bitmaps a control draws once and then shows as often as it likes ========
+
+  /** Makes a layer for control (or none) over r, aligned to whole device pixels, and pushes it. A layer whose
+   * bitmap the backend cannot make is pushed all the same, so that EndLayer stays paired; what is drawn into it
+   * is lost. */
+  void StartLayer(IControl* control, const IRECT& r, bool cacheable = false);
+  /** Pops the top layer and hands it to the caller; null when none is pushed. */
+  ILayerPtr EndLayer();
+  /** Pushes the caller's layer again (the pointer becomes empty until EndLayer hands it back); an empty pointer
+   * pushes nothing. */
+  void ResumeLayer(ILayerPtr& layer);
+  /** True when the layer can be shown as it is: it has a bitmap, its control has not moved since it was made
+   * (a move marks it invalid for good) and it was made for the current screen and draw scales. */
+  bool CheckLayer(const ILayerPtr& layer);
+  /** The layer where it was made, whatever the current transform. */
+  void DrawLayer(const ILayerPtr& layer, const IBlend* blend = nullptr);
+  /** The layer scaled into bounds, in the current transform. */
+  void DrawFittedLayer(const ILayerPtr& layer, const IRECT& bounds, const IBlend* blend = nullptr);
+  /** The layer turned by angle degrees about its own centre. */
+  void DrawRotatedLayer(const ILayerPtr& layer, double angle);
+  /** Bakes a blurred shadow of the layer's content into the layer; nothing when its pixels cannot be read. */
+  void ApplyLayerDropShadow(ILayerPtr& layer, const IShadow& shadow);
+
+  /** Thread: main. Called by ApplyLayerDropShadow to read a layer's pixels, width × height × 4 bytes of its
+   * bitmap, top row first; data is left shorter when they cannot be read. Default: nothing is read. */
+  virtual void GetLayerBitmapData(const ILayerPtr& layer, RawBitmapData& data);
+  /** Thread: main. Called by ApplyLayerDropShadow with the layer's blurred alpha to compose the shadow into the
+   * layer. Default: nothing. */
+  virtual void ApplyShadowMask(ILayerPtr& layer, RawBitmapData& mask, const IShadow& shadow);
+  /** Thread: any. Called by the shadow blur for the index of the alpha byte within a pixel. Default: 3. */
+  virtual int AlphaChannel() const;
+
+  // ======== SVG documents, drawn with the path primitives ========
+
+  /** Thread: main. Called when a control draws a document into dest: scaled by one factor so that it fills
+   * dest in one direction, at dest's top-left corner. Default: DoDrawSVG, transformed. */
+  virtual void DrawSVG(const ISVG& svg, const IRECT& dest, const IBlend* blend = nullptr);
+  /** Thread: main. Called when a control draws a document fitted into width × height about a centre and turned
+   * by angle degrees. Default: DrawSVG, transformed. */
+  virtual void DrawRotatedSVG(const ISVG& svg, float destCentreX, float destCentreY, float width, float height,
+                              double angle, const IBlend* blend = nullptr);
+  /** Every visible shape of the document in the current transform; holes come from the crossing test. */
+  void DoDrawSVG(const ISVG& svg, const IBlend* blend = nullptr);
+  /** The pattern of an SVG paint at an opacity (0..1): the opacity alone sets a colour's alpha, gradient stops
+   * are opaque. */
+  static IPattern GetSVGPattern(const NSVGpaint& paint, float opacity);
 
   // ======== Resources ========
 
@@ -593,7 +642,8 @@ public:
   /** Thread: main. Called when a text entry opens without an in-engine field: a field over bounds (UI units) in
    * the text style, holding str and at most length characters, numbers only for a numeric parameter paramIdx
    * (-1: any text). The typed text is only text. Return ends it with SetControlValueAfterTextEdit; Escape, a click
-   * outside or ForceEndUserEdit with OnTextEntryCancelled. Default: none (pure). */
+   * outside or ForceEndUserEdit with OnTextEntryCancelled, as does a platform that cannot show a field (drags stay
+   * held back while an entry is open). Default: none (pure). */
   virtual void CreatePlatformTextEntry(int paramIdx, const IText& text, const IRECT& bounds, int length,
                                        const char* str) = 0;
   /** Thread: main. Called when a menu opens without an in-engine menu: shows the menu below bounds (UI units);
@@ -623,6 +673,9 @@ protected:
   void WindowSizeForScale(int& width, int& height) const;
   /** Sets the delegate and engine pointers, then OnInit, OnResize and OnRescale. */
   void InitControl(IControl* control);
+  /** Device pixels of a layer bitmap along a side of units at a backing scale (rounded up in units, then in
+   * pixels); 0 when no bitmap can have that size. */
+  static int LayerPixels(float units, float scale);
   /** Clears the transform and the path and clips to region. */
   void PrepareRegion(const IRECT& region);
   void DrawControl(IControl* control, const IRECT& bounds, float scale);

@@ -230,11 +230,10 @@ IBitmap Graphics::ScaleBitmap(const IBitmap& inBitmap, const char* cacheName, in
                      static_cast<float>(inBitmap.H()) / mDrawScale);
   const float scale = GetBackingPixelScale();
   const IRECT aligned = bounds.PixelAligned(scale);
-  const int width = static_cast<int>(std::ceil(std::ceil(aligned.W()) * scale));
-  const int height = static_cast<int>(std::ceil(std::ceil(aligned.H()) * scale));
-
   IBitmap result;
-  std::unique_ptr<APIBitmap> layerBitmap(CreateAPIBitmap(width, height, mScreenScale, mDrawScale, true));
+  std::unique_ptr<APIBitmap> layerBitmap(CreateAPIBitmap(LayerPixels(aligned.W(), scale),
+                                                         LayerPixels(aligned.H(), scale), mScreenScale, mDrawScale,
+                                                         true));
   if (layerBitmap)
   {
     ILayer layer(std::move(layerBitmap), aligned, nullptr, IRECT());

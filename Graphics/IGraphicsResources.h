@@ -1,13 +1,18 @@
 // Resource handles of the engine: the backend bitmap, the bitmap handle controls keep, SVG documents, fonts, layers.
 #pragma once
 
+#include "Graphics/GraphicsConstants.h"
 #include "Graphics/GraphicsTypes.h"
 #include "Graphics/IFontData.h"
 #include "Plug/Common/StrBuf.h"
+#include "Plug/Common/TypedBuf.h"
 
+#include <cstdint>
 #include <memory>
 
+// NanoSVG's document types, global as that library declares them.
 struct NSVGimage;
+struct NSVGpaint;
 
 namespace plug {
 namespace graphics {
@@ -103,6 +108,30 @@ struct ILayer
 };
 
 using ILayerPtr = std::unique_ptr<ILayer>;
+
+/** A layer's pixels as the backend reads them back: 4 bytes a pixel, rows in the backend's order. */
+using RawBitmapData = TypedBuf<uint8_t>;
+
+/** A soft shadow baked into a layer: its paint, blur, offset and opacity (units are user-interface units). */
+struct IShadow
+{
+  IPattern mPattern = IPattern(COLOR_BLACK);
+  float mBlurSize = 0.f;
+  float mXOffset = 0.f;
+  float mYOffset = 0.f;
+  /** The backend clamps it to 0..1. */
+  float mOpacity = 1.f;
+  /** False leaves only the shadow in the layer: the content that casts it is removed. */
+  bool mDrawForeground = true;
+
+  IShadow() = default;
+  IShadow(const IPattern& pattern, float blurSize, float xOffset, float yOffset, float opacity,
+          bool drawForeground = true)
+  : mPattern(pattern), mBlurSize(blurSize), mXOffset(xOffset), mYOffset(yOffset), mOpacity(opacity),
+    mDrawForeground(drawForeground)
+  {
+  }
+};
 
 /** A handle on one parsed SVG document (owned by the engine's SVG cache); null when nothing was loaded. */
 struct ISVG

@@ -137,6 +137,36 @@ std::vector<std::uint8_t> ReadPixelsTopDown(int width, int height)
   return topDown;
 }
 
+GLRenderTarget::GLRenderTarget(int width, int height) : mWidth(width), mHeight(height)
+{
+  GLint previous = 0;
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+  glGenFramebuffers(1, &mFramebuffer);
+  glBindFramebuffer(GL_FRAMEBUFFER, mFramebuffer);
+  glGenRenderbuffers(2, mRenderbuffers);
+  glBindRenderbuffer(GL_RENDERBUFFER, mRenderbuffers[0]);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, mRenderbuffers[0]);
+  glBindRenderbuffer(GL_RENDERBUFFER, mRenderbuffers[1]);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_STENCIL_INDEX8, width, height);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, mRenderbuffers[1]);
+  mComplete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  glBindRenderbuffer(GL_RENDERBUFFER, 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+}
+
+GLRenderTarget::~GLRenderTarget()
+{
+  glDeleteRenderbuffers(2, mRenderbuffers);
+  glDeleteFramebuffers(1, &mFramebuffer);
+}
+
+std::vector<std::uint8_t> GLRenderTarget::Read() const
+{
+  glBindFramebuffer(GL_FRAMEBUFFER, mFramebuffer);
+  return ReadPixelsTopDown(mWidth, mHeight);
+}
+
 std::unique_ptr<HeadlessGLContext> HeadlessGLTest::sContext;
 
 void HeadlessGLTest::SetUpTestSuite() { sContext = std::make_unique<HeadlessGLContext>(); }

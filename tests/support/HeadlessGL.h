@@ -43,6 +43,33 @@ private:
 /** RGBA pixels of the bound read framebuffer, width × height × 4 bytes, top row first (GL reads bottom-up). */
 std::vector<std::uint8_t> ReadPixelsTopDown(int width, int height);
 
+/** A framebuffer object with RGBA8 colour and an 8-bit stencil, standing in for a window's framebuffer: the
+ * context must be current when it is made, read and deleted. */
+class GLRenderTarget
+{
+public:
+  GLRenderTarget(int width, int height);
+  ~GLRenderTarget();
+
+  GLRenderTarget(const GLRenderTarget&) = delete;
+  GLRenderTarget& operator=(const GLRenderTarget&) = delete;
+
+  /** The framebuffer is complete. */
+  bool Ok() const { return mComplete; }
+  unsigned Name() const { return mFramebuffer; }
+  int Width() const { return mWidth; }
+  int Height() const { return mHeight; }
+  /** Its pixels, top row first. */
+  std::vector<std::uint8_t> Read() const;
+
+private:
+  int mWidth;
+  int mHeight;
+  unsigned mFramebuffer = 0;
+  unsigned mRenderbuffers[2] = {};
+  bool mComplete = false;
+};
+
 /**
  * Fixture for tests that need GL: the suite shares one context, current in each test. When no context can be
  * made every test of the suite fails with the reason; none is skipped.

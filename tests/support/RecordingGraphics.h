@@ -8,6 +8,7 @@
 #include "Graphics/IPopupMenu.h"
 #include "Graphics/IPromptControls.h"
 #include "Plug/PlugParameter.h"
+#include "support/StubPlatform.h"
 
 #include <stb/stb_image.h>
 
@@ -62,11 +63,11 @@ public:
 };
 
 /** The engine with a recording backend and a fake platform. */
-class RecordingGraphics : public Graphics
+class RecordingGraphics : public StubPlatform<Graphics>
 {
 public:
   RecordingGraphics(GraphicsEditorDelegate& dlg, int w = 171, int h = 596, int fps = 60, float scale = 1.f)
-  : Graphics(dlg, w, h, fps, scale)
+  : StubPlatform<Graphics>(dlg, w, h, fps, scale)
   {
   }
 
@@ -197,21 +198,6 @@ public:
     OnTextEntryCancelled();
   }
   void DismissPlatformPopupMenu() override { Record("DismissPlatformPopupMenu", {}); }
-  bool GetTextFromClipboard(StrBuf& str) override
-  {
-    str.Clear();
-    return false;
-  }
-  bool SetTextInClipboard(const char*) override { return false; }
-  void UpdateTooltips() override {}
-  EMsgBoxResult ShowMessageBox(const char*, const char*, EMsgBoxType, MsgBoxCompletionHandlerFunc) override
-  {
-    return EMsgBoxResult::Cancel;
-  }
-  void PromptForFile(StrBuf&, StrBuf&, EFileAction, const char*, FileDialogCompletionHandlerFunc) override {}
-  void PromptForDirectory(StrBuf&, FileDialogCompletionHandlerFunc) override {}
-  bool PromptForColor(IColor&, const char*, ColorPickerHandlerFunc) override { return false; }
-  bool OpenURL(const char*, const char*, const char*, const char*) override { return false; }
   PlatformFontPtr LoadPlatformFont(const char* fontID, const char* fileNameOrResID) override
   {
     StrBuf path;
@@ -228,7 +214,6 @@ public:
     Record("LoadPlatformFont", {static_cast<double>(dataSize)}, fontID);
     return PlatformFontPtr(new TestFont("memory"));
   }
-  PlatformFontPtr LoadPlatformFont(const char*, const char*, ETextStyle) override { return nullptr; }
   void CachePlatformFont(const char* fontID, const PlatformFontPtr&) override
   {
     Record("CachePlatformFont", {}, fontID);
@@ -276,6 +261,7 @@ public:
   }
   void PathMoveTo(float x, float y) override { Record("PathMoveTo", {x, y}); }
   void PathLineTo(float x, float y) override { Record("PathLineTo", {x, y}); }
+  void PathSetWinding(bool clockwise) override { Record("PathSetWinding", {clockwise ? 1.0 : 0.0}); }
   void PathCubicBezierTo(float c1x, float c1y, float c2x, float c2y, float x2, float y2) override
   {
     Record("PathCubicBezierTo", {c1x, c1y, c2x, c2y, x2, y2});
@@ -373,6 +359,23 @@ public:
   {
     Record("LoadAPIFont", {}, fontID);
     return mFontsLoad;
+  }
+
+  /** What GetLayerBitmapData reads from any layer (empty: nothing can be read), and the last shadow mask. */
+  std::vector<uint8_t> mLayerPixels;
+  std::vector<uint8_t> mShadowMask;
+
+  void GetLayerBitmapData(const ILayerPtr&, RawBitmapData& data) override
+  {
+    data.Resize(static_cast<int>(mLayerPixels.size()));
+    std::copy(mLayerPixels.begin(), mLayerPixels.end(), data.Get());
+  }
+  /** Args: the mask's size, the shadow's offsets and opacity. */
+  void ApplyShadowMask(ILayerPtr&, RawBitmapData& mask, const IShadow& shadow) override
+  {
+    Record("ApplyShadowMask", {static_cast<double>(mask.GetSize()), shadow.mXOffset, shadow.mYOffset,
+                               shadow.mOpacity});
+    mShadowMask.assign(mask.Get(), mask.Get() + mask.GetSize());
   }
 
   void Record(const char* name, std::initializer_list<double> args, const char* text = "")
