@@ -149,12 +149,7 @@ bool Graphics::PlatformSupportsMultiTouch() const { return false; }
 float Graphics::GetPlatformWindowScale() const { return 1.f; }
 void Graphics::PlatformResize(bool) {}
 EUIAppearance Graphics::GetUIAppearance() const { return EUIAppearance::Light; }
-
-void Graphics::PromptUserInput(IControl&, const IRECT&, int)
-{
-  // Every control of this editor keeps its prompt disabled, and the text entry and popup menu that a prompt would
-  // open are not part of this engine yet.
-}
+void Graphics::DismissPlatformPopupMenu() {}
 
 } // namespace graphics
 } // namespace plug

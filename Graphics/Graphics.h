@@ -26,6 +26,8 @@ namespace graphics {
 class GraphicsEditorDelegate;
 class IControl;
 class IFPSDisplayControl;
+class IPopupMenuControl;
+class ITextEntryControl;
 
 /** One open editor. The drawing backend derives from it and the platform layer from the backend; the object that
  * exists at run time is always a platform class. It owns its controls, collects and redraws dirty ones, routes
@@ -92,11 +94,11 @@ public:
                            bool layoutOnResize = false);
   /** Takes a value bubble; bubbles are drawn after everything else. */
   void AttachBubbleControl(IControl* bubble);
-  /** Takes the in-engine text entry (hidden while not editing); a second one is deleted. */
-  void AttachTextEntryControl(IControl* textEntry);
+  /** Takes the in-engine text entry, used in place of the platform's; a second one is deleted. */
+  void AttachTextEntryControl(ITextEntryControl* textEntry);
   void RemoveTextEntryControl();
-  /** Takes the in-engine popup menu (hidden while no menu shows); a second one is deleted. */
-  void AttachPopupMenuControl(IControl* popupMenu);
+  /** Takes the in-engine popup menu, used in place of the platform's; a second one is deleted. */
+  void AttachPopupMenuControl(IPopupMenuControl* popupMenu);
   void RemovePopupMenuControl();
   /** Shows or removes the frame-time display over (10, 10, 210, 60). */
   void ShowFPSDisplay(bool enable);
@@ -108,8 +110,8 @@ public:
   IControl* GetCornerResizer() const { return mCornerResizer; }
   IControl* GetBubbleControl(int idx = 0) const { return mBubbles.Get(idx); }
   int NBubbleControls() const { return mBubbles.GetSize(); }
-  IControl* GetTextEntryControl() const { return mTextEntryControl; }
-  IControl* GetPopupMenuControl() const { return mPopupControl; }
+  ITextEntryControl* GetTextEntryControl() const { return mTextEntryControl; }
+  IPopupMenuControl* GetPopupMenuControl() const { return mPopupControl; }
   IControl* GetFPSDisplayControl() const;
 
   void RemoveControl(IControl* control);
@@ -226,11 +228,32 @@ public:
   void OnGestureRecognized(const IGestureInfo& info);
   const std::vector<EGestureType>& GetRegisteredGestures() const { return mRegisteredGestures; }
 
-  // ======== Prompts ========
+  // ======== Prompts: text entry and popup menus ========
+  // One text entry and one menu at a time. A value typed or chosen reaches the host as an edit gesture of its own
+  // (begin, value, end); a prompt that is cancelled or dropped sends the host nothing, so no gesture is left open.
 
-  /** The value prompt (text entry or list) for a control's parameter; in-engine and platform prompts are not
-   * available in this engine, so nothing opens. */
+  /** The value prompt of a control's parameter: a list for an enum (or a bool with display texts), else a text
+   * entry with the current value. Nothing without a parameter at valIdx. */
   void PromptUserInput(IControl& control, const IRECT& bounds, int valIdx);
+  /** Opens a text entry for the control's value valIdx (-1: the text goes to OnTextEntryCompletion). An entry
+   * still open is ended first, its text dropped. */
+  void CreateTextEntry(IControl& control, const IText& text, const IRECT& bounds, const char* str, int valIdx = 0);
+  /** Shows a menu for the control; answers the chosen menu when the platform chose at once (already applied),
+   * else null and the choice comes later through SetControlValueAfterPopupMenu. */
+  IPopupMenu* CreatePopupMenu(IControl& control, IPopupMenu& menu, const IRECT& bounds, int valIdx = -1);
+  /** As CreatePopupMenu; a context menu's choice goes to the control's OnContextSelection. */
+  IPopupMenu* DoCreatePopupMenu(IControl& control, IPopupMenu& menu, const IRECT& bounds, int valIdx,
+                                bool isContext);
+  /** The text entry ended with this text: a parameter's value is parsed and constrained as any value from the
+   * user, otherwise the control gets the text. Nothing without an open entry. */
+  void SetControlValueAfterTextEdit(const char* str);
+  /** The text entry ended without its text (Escape, a click elsewhere, the field closed): forgotten. */
+  void OnTextEntryCancelled();
+  /** The open menu closed; menu is the one holding the choice, null when nothing was chosen. Nothing without an
+   * open menu. */
+  void SetControlValueAfterPopupMenu(IPopupMenu* menu);
+  IControl* GetTextEntryTarget() const { return mTextEntryTarget; }
+  IControl* GetPopupTarget() const { return mPopupTarget; }
 
   // ======== Frame, view and backend lifecycle ========
 
@@ -571,7 +594,8 @@ public:
   virtual void MoveMouseCursor(float x, float y) = 0;
   /** Thread: main. Called to change the cursor; answers the kind shown before. Default: stores the kind. */
   virtual ECursor SetMouseCursor(ECursor cursorType = ECursor::Arrow);
-  /** Thread: main. Called to end a platform text entry at once. Default: none (pure). */
+  /** Thread: main. Called to end the platform text entry at once, its text dropped: the field closes and the
+   * platform calls OnTextEntryCancelled; nothing when none is open. Default: none (pure). */
   virtual void ForceEndUserEdit() = 0;
   /** Thread: main. Called to read the clipboard's text. Default: none (pure). */
   virtual bool GetTextFromClipboard(StrBuf& str) = 0;
@@ -617,12 +641,21 @@ public:
   virtual void ActivateGLContext();
   /** Thread: main. Called around image decoding. Default: nothing. */
   virtual void DeactivateGLContext();
-  /** Thread: main. Called to open a platform text field. Default: none (pure). */
+  /** Thread: main. Called when a text entry opens without an in-engine field: a field over bounds (UI units) in
+   * the text style, holding str and at most length characters, numbers only for a numeric parameter paramIdx
+   * (-1: any text). The typed text is only text. Return ends it with SetControlValueAfterTextEdit; Escape, a click
+   * outside or ForceEndUserEdit with OnTextEntryCancelled, as does a platform that cannot show a field (drags stay
+   * held back while an entry is open). Default: none (pure). */
   virtual void CreatePlatformTextEntry(int paramIdx, const IText& text, const IRECT& bounds, int length,
                                        const char* str) = 0;
-  /** Thread: main. Called to show a platform menu; answers the chosen menu when it answered at once. Default:
-   * none (pure). */
+  /** Thread: main. Called when a menu opens without an in-engine menu: shows the menu below bounds (UI units);
+   * a choice is noted in the menu (or submenu) that holds it and that menu's function is called. Either answers
+   * that menu (null: none chosen), or sets isAsync, answers null and later calls SetControlValueAfterPopupMenu.
+   * A menu still open is closed first, unreported. Default: none (pure). */
   virtual IPopupMenu* CreatePlatformPopupMenu(IPopupMenu& menu, const IRECT& bounds, bool& isAsync) = 0;
+  /** Thread: main. Called when the control that opened an asynchronous platform menu goes: the menu closes
+   * unreported and the platform lets go of the menu (it may be deleted next). Default: nothing. */
+  virtual void DismissPlatformPopupMenu();
   /** Thread: main. Called when the layout decides on multi-touch. Default: false. */
   virtual bool PlatformSupportsMultiTouch() const;
   /** Thread: main. Called when the window size is computed. Default: 1. */
@@ -682,8 +715,15 @@ private:
   /** Drops one pointer's capture, ending its edits; nothing when it holds nothing. */
   void DropCapture(uint64_t touchID);
   /** Takes a control into a special slot (a second one is deleted) or deletes the slot's control. */
-  void AttachSpecial(IControl*& slot, IControl* control);
-  void RemoveSpecial(IControl*& slot);
+  template <class T>
+  void AttachSpecial(T*& slot, T* control);
+  template <class T>
+  void RemoveSpecial(T*& slot);
+  /** The menu of a prompt closed: the control is told the choice (null: none) and a choice is applied as one
+   * edit gesture. */
+  void ApplyPopupMenuResult(IPopupMenu* menu);
+  /** Runs apply between begin and end edits of the parameters of the control's value valIdx (-1: of all). */
+  void EditGesture(IControl& control, int valIdx, const std::function<void()>& apply);
   using BitmapSource = std::function<APIBitmap*(StaticStorage<APIBitmap>& cache, int targetScale, const char* ext)>;
   /** The steps both bitmap loads share: name, target scale, cache, extension; source supplies what is not cached
    * (cached in turn by it). */
@@ -698,9 +738,9 @@ private:
   std::unordered_map<int, IControl*> mControlTags;
   IControl* mCornerResizer = nullptr;
   PtrList<IControl> mBubbles;
-  IControl* mPopupControl = nullptr;
+  IPopupMenuControl* mPopupControl = nullptr;
   IFPSDisplayControl* mFPSDisplay = nullptr;
-  IControl* mTextEntryControl = nullptr;
+  ITextEntryControl* mTextEntryControl = nullptr;
   IPopupMenu mPromptMenu;
   StrBuf mSharedResourcesSubPath;
 

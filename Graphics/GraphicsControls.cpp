@@ -5,6 +5,7 @@
 #include "Graphics/IBitmapControls.h"
 #include "Graphics/IControl.h"
 #include "Graphics/IEngineControls.h"
+#include "Graphics/IPromptControls.h"
 #include "Plug/PlugParameter.h"
 
 #include <cstring>
@@ -77,7 +78,8 @@ void Graphics::AttachBubbleControl(IControl* bubble)
   mBubbles.Add(bubble);
 }
 
-void Graphics::AttachSpecial(IControl*& slot, IControl* control)
+template <class T>
+void Graphics::AttachSpecial(T*& slot, T* control)
 {
   if (!control)
     return;
@@ -90,9 +92,10 @@ void Graphics::AttachSpecial(IControl*& slot, IControl* control)
   InitControl(control);
 }
 
-void Graphics::RemoveSpecial(IControl*& slot)
+template <class T>
+void Graphics::RemoveSpecial(T*& slot)
 {
-  IControl* control = slot;
+  T* control = slot;
   if (!control)
     return;
   ForgetControl(control);
@@ -100,7 +103,7 @@ void Graphics::RemoveSpecial(IControl*& slot)
   delete control;
 }
 
-void Graphics::AttachTextEntryControl(IControl* textEntry)
+void Graphics::AttachTextEntryControl(ITextEntryControl* textEntry)
 {
   AttachSpecial(mTextEntryControl, textEntry);
 }
@@ -110,7 +113,7 @@ void Graphics::RemoveTextEntryControl()
   RemoveSpecial(mTextEntryControl);
 }
 
-void Graphics::AttachPopupMenuControl(IControl* popupMenu)
+void Graphics::AttachPopupMenuControl(IPopupMenuControl* popupMenu)
 {
   AttachSpecial(mPopupControl, popupMenu);
 }
@@ -168,10 +171,24 @@ void Graphics::ForgetControl(IControl* control)
     mMouseOverControl = nullptr;
     mMouseOverIdx = -1;
   }
-  if (mTextEntryTarget == control)
+  // A prompt of a control that goes is closed: its field or menu would otherwise stay on screen, and a
+  // control's own menu may be deleted with it.
+  if (control && mTextEntryTarget == control)
+  {
     mTextEntryTarget = nullptr;
-  if (mPopupTarget == control)
+    if (mTextEntryControl)
+      mTextEntryControl->Hide(true);
+    else
+      ForceEndUserEdit();
+  }
+  if (control && mPopupTarget == control)
+  {
     mPopupTarget = nullptr;
+    if (mPopupControl)
+      mPopupControl->Hide(true);
+    else
+      DismissPlatformPopupMenu();
+  }
 }
 
 void Graphics::DeleteListedControl(IControl* control)

@@ -4,6 +4,7 @@
 #include "Graphics/GraphicsEditorDelegate.h"
 #include "Graphics/IControl.h"
 #include "Graphics/IEngineControls.h"
+#include "Graphics/IPromptControls.h"
 
 #include <algorithm>
 #include <cmath>
@@ -35,10 +36,9 @@ int Graphics::GetMouseControlIdx(float x, float y, bool mouseOver)
 
 IControl* Graphics::SpecialControlAt(float x, float y) const
 {
-  // The in-engine popup menu and text entry are hidden while they show nothing.
-  if (mPopupControl && !mPopupControl->IsHidden())
+  if (mPopupControl && mPopupControl->IsShowing())
     return mPopupControl;
-  if (mTextEntryControl && !mTextEntryControl->IsHidden())
+  if (mTextEntryControl && mTextEntryControl->IsEditing())
     return mTextEntryControl;
   if (mCornerResizer && mCornerResizer->GetRect().Contains(x, y))
     return mCornerResizer;

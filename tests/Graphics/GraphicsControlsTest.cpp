@@ -12,24 +12,42 @@ using namespace plug::graphics::testkit;
 
 namespace {
 
-/** A control that writes its name into a shared log when it is visited or deleted. */
-class NamedControl : public ProbeControl
+/** A name that is written into a shared log when its control is deleted. */
+struct Named
+{
+  Named(const char* name, std::vector<std::string>& log) : mName(name), mLog(log) {}
+  virtual ~Named() { mLog.push_back("delete " + mName); }
+  std::string mName;
+  std::vector<std::string>& mLog;
+};
+
+class NamedControl : public ProbeControl, public Named
 {
 public:
   NamedControl(const char* name, std::vector<std::string>& log, const IRECT& bounds = IRECT(0, 0, 10, 10),
                int paramIdx = -1)
-  : ProbeControl(bounds, paramIdx), mName(name), mLog(log)
+  : ProbeControl(bounds, paramIdx), Named(name, log)
   {
   }
-  ~NamedControl() override { mLog.push_back("delete " + mName); }
-  std::string mName;
-  std::vector<std::string>& mLog;
+};
+
+/** Named controls for the engine's text-entry and popup-menu slots. */
+class NamedTextEntry : public RecordingTextEntry, public Named
+{
+public:
+  NamedTextEntry(const char* name, std::vector<std::string>& log) : Named(name, log) {}
+};
+
+class NamedPopupMenu : public RecordingPopupMenuControl, public Named
+{
+public:
+  NamedPopupMenu(const char* name, std::vector<std::string>& log) : Named(name, log) {}
 };
 
 std::vector<std::string> VisitOrder(Graphics& ui)
 {
   std::vector<std::string> order;
-  ui.ForAllControlsFunc([&](IControl* control) { order.push_back(static_cast<NamedControl*>(control)->mName); });
+  ui.ForAllControlsFunc([&](IControl* control) { order.push_back(dynamic_cast<Named*>(control)->mName); });
   return order;
 }
 
@@ -74,8 +92,8 @@ TEST(ControlList, TraversalOrderPutsTheHandleAndBubblesLast)
   ui.AttachControl(new NamedControl("c1", log));
   ui.AttachBubbleControl(new NamedControl("bubble", log));
   ui.AttachControl(new NamedControl("c2", log));
-  ui.AttachTextEntryControl(new NamedControl("text", log));
-  ui.AttachPopupMenuControl(new NamedControl("popup", log));
+  ui.AttachTextEntryControl(new NamedTextEntry("text", log));
+  ui.AttachPopupMenuControl(new NamedPopupMenu("popup", log));
   EXPECT_EQ(VisitOrder(ui), (std::vector<std::string>{"c1", "c2", "resizer", "text", "popup", "bubble"}));
 
   std::vector<std::string> standard;

@@ -5,6 +5,8 @@
 #include "Graphics/Graphics.h"
 #include "Graphics/GraphicsEditorDelegate.h"
 #include "Graphics/IControl.h"
+#include "Graphics/IPopupMenu.h"
+#include "Graphics/IPromptControls.h"
 #include "Plug/PlugParameter.h"
 #include "support/StubPlatform.h"
 
@@ -13,6 +15,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -83,6 +86,8 @@ public:
   int* mShowCursorCounter = nullptr;
   std::string mBundleID;
   int* mDestroyedFlag = nullptr;
+  /** How the fake platform answers a menu; without one it closes the menu at once with nothing chosen. */
+  std::function<IPopupMenu*(IPopupMenu& menu, bool& isAsync)> mMenuAnswer;
 
   ~RecordingGraphics() override
   {
@@ -186,6 +191,13 @@ public:
     Record("SetMouseCursor", {static_cast<double>(cursorType)});
     return Graphics::SetMouseCursor(cursorType);
   }
+  /** As a platform does: the field closes and the engine hears that its text was dropped. */
+  void ForceEndUserEdit() override
+  {
+    Record("ForceEndUserEdit", {});
+    OnTextEntryCancelled();
+  }
+  void DismissPlatformPopupMenu() override { Record("DismissPlatformPopupMenu", {}); }
   PlatformFontPtr LoadPlatformFont(const char* fontID, const char* fileNameOrResID) override
   {
     StrBuf path;
@@ -207,6 +219,20 @@ public:
     Record("CachePlatformFont", {}, fontID);
   }
   const char* GetBundleID() const override { return mBundleID.c_str(); }
+  /** Args: parameter index, bounds L, T, R, B, length; text: the initial text. */
+  void CreatePlatformTextEntry(int paramIdx, const IText&, const IRECT& bounds, int length,
+                               const char* str) override
+  {
+    Record("CreatePlatformTextEntry",
+           {static_cast<double>(paramIdx), bounds.L, bounds.T, bounds.R, bounds.B, static_cast<double>(length)}, str);
+  }
+  /** Args: bounds L, T, R, B, number of items; text: the menu's title. */
+  IPopupMenu* CreatePlatformPopupMenu(IPopupMenu& menu, const IRECT& bounds, bool& isAsync) override
+  {
+    Record("CreatePlatformPopupMenu", {bounds.L, bounds.T, bounds.R, bounds.B, static_cast<double>(menu.NItems())},
+           menu.GetRootTitle());
+    return mMenuAnswer ? mMenuAnswer(menu, isAsync) : nullptr;
+  }
   void PlatformResize(bool parentHasResized) override
   {
     ++mPlatformResizes;
@@ -366,10 +392,12 @@ private:
 class RecordingDelegate : public GraphicsEditorDelegate
 {
 public:
-  explicit RecordingDelegate(int nParams = 12) : GraphicsEditorDelegate(nParams)
+  /** With initParams false the parameters are left for the test to initialise (a parameter's kind is fixed by
+   * its first initialisation). */
+  explicit RecordingDelegate(int nParams = 12, bool initParams = true) : GraphicsEditorDelegate(nParams)
   {
     SetSizeConstraints(85, 342, 298, 1192);
-    for (int i = 0; i < nParams; ++i)
+    for (int i = 0; initParams && i < nParams; ++i)
       GetParam(i)->InitDouble("Param", 0.0, 0.0, 1.0, 0.001);
   }
 
@@ -432,6 +460,41 @@ struct Editor
     dlg.SetMakeGraphicsFunc([&dlg] { return new RecordingGraphics(dlg); });
     dlg.OpenWindow(nullptr);
     return *static_cast<RecordingGraphics*>(dlg.GetUI());
+  }
+};
+
+/** An in-engine text entry that notes what it was opened with and shows itself. */
+class RecordingTextEntry : public ITextEntryControl
+{
+public:
+  int mParamIdx = -2;
+  int mLength = 0;
+  IRECT mBounds;
+  std::string mText;
+
+  void Draw(Graphics&) override {}
+  void CreateTextEntry(int paramIdx, const IText&, const IRECT& bounds, int length, const char* str) override
+  {
+    mParamIdx = paramIdx;
+    mBounds = bounds;
+    mLength = length;
+    mText = str;
+    Hide(false);
+  }
+};
+
+/** An in-engine popup menu that notes the menu it was given and shows itself; it answers later. */
+class RecordingPopupMenuControl : public IPopupMenuControl
+{
+public:
+  IPopupMenu* mMenu = nullptr;
+
+  void Draw(Graphics&) override {}
+  IPopupMenu* CreatePopupMenu(IPopupMenu& menu, const IRECT&) override
+  {
+    mMenu = &menu;
+    Hide(false);
+    return nullptr;
   }
 };
 

@@ -15,7 +15,8 @@ class StubPlatform : public Backend
 public:
   using Backend::Backend;
 
-  void ForceEndUserEdit() override {}
+  /** No field is ever shown, so none stays open: the engine hears at once that the entry ended unapplied. */
+  void ForceEndUserEdit() override { this->OnTextEntryCancelled(); }
   bool GetTextFromClipboard(StrBuf& str) override
   {
     str.Clear();
@@ -33,7 +34,11 @@ public:
   bool PromptForColor(IColor&, const char*, Graphics::ColorPickerHandlerFunc) override { return false; }
   bool OpenURL(const char*, const char*, const char*, const char*) override { return false; }
   PlatformFontPtr LoadPlatformFont(const char*, const char*, ETextStyle) override { return nullptr; }
-  void CreatePlatformTextEntry(int, const IText&, const IRECT&, int, const char*) override {}
+  void CreatePlatformTextEntry(int, const IText&, const IRECT&, int, const char*) override
+  {
+    this->OnTextEntryCancelled();
+  }
+  /** Closed at once with nothing chosen. */
   IPopupMenu* CreatePlatformPopupMenu(IPopupMenu&, const IRECT&, bool&) override { return nullptr; }
 
   // The named overloads stay visible beside the ones a test editor gives.
