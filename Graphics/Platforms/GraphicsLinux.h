@@ -143,11 +143,12 @@ public:
 
   // ======== What this platform leaves out ========
 
-  /** Thread: main. Called to end a platform text entry. Default: nothing (no platform text entry here). */
+  /** Thread: main. Called to end a platform text entry. Default: nothing (none is ever left open here). */
   void ForceEndUserEdit() override {}
   /** Thread: main. Called when tooltips change. Default: nothing (tooltips have no meaning here). */
   void UpdateTooltips() override {}
-  /** Thread: main. Called to open a platform text entry. Default: nothing opens. */
+  /** Thread: main. Called to open a platform text entry. Default: no field can be shown here: the entry ends at
+   * once, cancelled. */
   void CreatePlatformTextEntry(int paramIdx, const IText& text, const IRECT& bounds, int length,
                                const char* str) override;
   /** Thread: main. Called to show a platform menu. Default: none is shown; answered at once with no choice. */

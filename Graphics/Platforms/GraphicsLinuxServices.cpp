@@ -110,7 +110,10 @@ void GraphicsLinux::CachePlatformFont(const char* fontID, const PlatformFontPtr&
 
 // ---- Prompts this platform does not show ----
 
-void GraphicsLinux::CreatePlatformTextEntry(int, const IText&, const IRECT&, int, const char*) {}
+void GraphicsLinux::CreatePlatformTextEntry(int, const IText&, const IRECT&, int, const char*)
+{
+  OnTextEntryCancelled();
+}
 
 IPopupMenu* GraphicsLinux::CreatePlatformPopupMenu(IPopupMenu&, const IRECT&, bool& isAsync)
 {
