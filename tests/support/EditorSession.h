@@ -1,20 +1,11 @@
 // EditorSession: a host's side of a plug-in editor in a window: X server, parent window, run loop, frame, view.
 #pragma once
 
-// GoogleTest before Xlib: Xlib's macros (None, Bool ...) would break its declarations.
-#include <gtest/gtest.h>
+#include "support/X11HostTest.h"
 
 #include "pluginterfaces/gui/iplugviewcontentscalesupport.h"
 #include "pluginterfaces/vst/ivsteditcontroller.h"
 #include "support/TestPlugFrame.h"
-#include "support/XTestInput.h"
-#include "support/XvfbServer.h"
-#include "tools/host/LinuxRunLoop.h"
-
-#include <chrono>
-#include <functional>
-#include <memory>
-#include <string>
 
 namespace plug {
 namespace test {
@@ -23,7 +14,7 @@ namespace test {
  *  Ardour does) and resizes the parent window when the editor asks, attached to that parent window, the content
  *  scale right after. The run loop is driven by the test; input goes through XTest, pixels come back with
  *  XGetImage. The parent is large enough for the editor at twice its size. */
-class EditorSession : public ::testing::Test
+class EditorSession : public X11HostTest
 {
 protected:
   static constexpr int kParentWidth = 800;
@@ -31,11 +22,9 @@ protected:
 
   void SetUp() override
   {
-    std::string error;
-    mServer = SharedXvfb(error);
-    ASSERT_NE(mServer, nullptr) << "the editor tests need an X server: " << error;
-    mHost = std::make_unique<X11Host>(mServer->DisplayName(), kParentWidth, kParentHeight);
-    ASSERT_TRUE(mHost->Ok()) << "no connection to " << mServer->DisplayName();
+    StartHost(kParentWidth, kParentHeight);
+    if (HasFatalFailure())
+      return;
     mFrame.mOnResize = [this](const Steinberg::ViewRect& size) {
       XResizeWindow(mHost->GetDisplay(), mHost->Parent(), static_cast<unsigned>(size.getWidth()),
                     static_cast<unsigned>(size.getHeight()));
@@ -93,22 +82,6 @@ protected:
     return children.size() == 1 ? children.front() : 0;
   }
 
-  /** Runs the run loop until done answers true or the time is up. */
-  bool RunUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::milliseconds(5000))
-  {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!done())
-    {
-      if (std::chrono::steady_clock::now() > deadline)
-        return false;
-      mRunLoop.RunOnce(std::chrono::milliseconds(5));
-    }
-    return true;
-  }
-
-  /** Runs the run loop for a while, so that everything sent so far has arrived and been drawn. */
-  void Settle(std::chrono::milliseconds duration = std::chrono::milliseconds(150)) { mRunLoop.RunFor(duration); }
-
   /** What the editor window shows now. */
   RgbImage Snapshot()
   {
@@ -117,9 +90,6 @@ protected:
     return image;
   }
 
-  XvfbServer* mServer = nullptr;
-  std::unique_ptr<X11Host> mHost;
-  host::LinuxRunLoop mRunLoop;
   TestPlugFrame mFrame{&mRunLoop};
   Steinberg::IPtr<Steinberg::IPlugView> mView;
   bool mAttached = false;

@@ -1,9 +1,7 @@
 // HostGLContext: the GL context and X error handler a host has in place while it calls an editor, for checking.
 #pragma once
 
-#define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
-#include <GL/glext.h>
 #include <GL/glx.h>
 
 namespace plug {
@@ -43,14 +41,14 @@ public:
   bool IsCurrent() const
   {
     return mContext && glXGetCurrentContext() == mContext && glXGetCurrentDrawable() == mPbuffer &&
-           glXGetCurrentDisplay() == mDisplay;
+           glXGetCurrentReadDrawable() == mPbuffer && glXGetCurrentDisplay() == mDisplay;
   }
 
-  /** Some texture or buffer exists in this context (it made none): someone else's GL calls landed in it. */
+  /** Some texture exists in this context (it made none): someone else's images or framebuffers landed in it. */
   bool HasForeignObjects() const
   {
     for (GLuint name = 1; name <= 256; ++name)
-      if (glIsTexture(name) || glIsBuffer(name))
+      if (glIsTexture(name))
         return true;
     return false;
   }

@@ -5,9 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "Graphics/Platforms/X11EditorWindow.h"
-#include "support/XTestInput.h"
-#include "support/XvfbServer.h"
-#include "tools/host/LinuxRunLoop.h"
+#include "support/X11HostTest.h"
 
 #include <GL/gl.h>
 
@@ -78,20 +76,13 @@ public:
 };
 
 /** The shared Xvfb, a host connection with its parent window, a real run loop, one client and one window. */
-class WindowTest : public ::testing::Test
+class WindowTest : public X11HostTest
 {
 protected:
   static constexpr int kWidth = 200;
   static constexpr int kHeight = 300;
 
-  void SetUp() override
-  {
-    std::string error;
-    mServer = SharedXvfb(error);
-    ASSERT_NE(mServer, nullptr) << "the editor window tests need an X server: " << error;
-    mHost = std::make_unique<X11Host>(mServer->DisplayName());
-    ASSERT_TRUE(mHost->Ok()) << "no connection to " << mServer->DisplayName();
-  }
+  void SetUp() override { StartHost(400, 700); }
 
   graphics::X11EditorWindow::Options Size(int width = kWidth, int height = kHeight) const
   {
@@ -104,47 +95,17 @@ protected:
 
   bool OpenWindow() { return mWindow->Open(mHost->Parent(), &mRunLoop, Size()); }
 
-  /** Runs the run loop until done answers true or the time is up. */
-  bool RunUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::milliseconds(3000))
-  {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!done())
-    {
-      if (std::chrono::steady_clock::now() > deadline)
-        return false;
-      mRunLoop.RunOnce(std::chrono::milliseconds(5));
-    }
-    return true;
-  }
-
-  /** Runs an open-close cycle once (the first loads the GL driver, which stays), then twenty times, and checks
-   *  that they left no descriptors, windows, run-loop registrations or references, and that every GL context
-   *  made was also destroyed. */
+  /** Twenty open-close cycles after a first leave nothing behind, and every GL context made was destroyed. */
   void ExpectCyclesLeaveNothingBehind(RecordingClient& client, const std::function<void()>& cycle)
   {
-    const auto once = [&] {
+    X11HostTest::ExpectCyclesLeaveNothingBehind([&] {
       cycle();
       client.mDraws = 0;
-    };
-    once();
-    const int fds = CountOpenFds();
-    for (int i = 0; i < 20 && !HasFatalFailure(); ++i)
-      once();
-    EXPECT_EQ(CountOpenFds(), fds) << "descriptors left open";
-    EXPECT_TRUE(mHost->Children().empty()) << "windows left behind";
-    EXPECT_EQ(mRunLoop.GetEventHandlerCount(), 0) << "event handlers left registered";
-    EXPECT_EQ(mRunLoop.GetTimerCount(), 0) << "timers left registered";
-    EXPECT_EQ(mRunLoop.GetRefCount(), 1u) << "run-loop references kept";
+    });
     EXPECT_EQ(client.mCreated, 21);
     EXPECT_EQ(client.mDestroying, 21);
   }
 
-  /** Runs the run loop for a while, so that every event sent so far has arrived. */
-  void Settle(std::chrono::milliseconds duration = std::chrono::milliseconds(80)) { mRunLoop.RunFor(duration); }
-
-  XvfbServer* mServer = nullptr;
-  std::unique_ptr<X11Host> mHost;
-  host::LinuxRunLoop mRunLoop;
   RecordingClient mClient;
   std::unique_ptr<graphics::X11EditorWindow> mWindow = std::make_unique<graphics::X11EditorWindow>(mClient);
 };

@@ -1,7 +1,8 @@
 // Tests of the X11 editor window on a private X server: lifetime, GL context hygiene, drawing and error handling.
 #include "WindowTestFixture.h"
 
-#include <GL/glx.h>
+#include "support/HostGLContext.h"
+
 #include <X11/Xutil.h>
 
 #include <array>
@@ -11,13 +12,6 @@ using namespace plug::test;
 using namespace plug::graphics;
 
 namespace {
-
-int sHostErrors = 0;
-int CountingErrorHandler(Display*, XErrorEvent*)
-{
-  ++sHostErrors;
-  return 0;
-}
 
 TEST_F(WindowTest, OpensAChildOfTheParentAndClosesWithoutATrace)
 {
@@ -44,8 +38,8 @@ TEST_F(WindowTest, OpensAChildOfTheParentAndClosesWithoutATrace)
 TEST_F(WindowTest, RefusesBadArgumentsLeavingNothingBehind)
 {
   const int fds = CountOpenFds();
-  XSetErrorHandler(&CountingErrorHandler);
-  sHostErrors = 0;
+  XSetErrorHandler(&HostXErrorHandler);
+  HostXErrors() = 0;
   // A window id of nobody: the server answers with errors, which must not reach the host's handler.
   EXPECT_FALSE(mWindow->Open(0x3fffff1, &mRunLoop, Size()));
   EXPECT_FALSE(mWindow->Open(0, &mRunLoop, Size()));
@@ -54,8 +48,8 @@ TEST_F(WindowTest, RefusesBadArgumentsLeavingNothingBehind)
   nowhere.displayName = ":9999";
   EXPECT_FALSE(mWindow->Open(mHost->Parent(), &mRunLoop, nowhere));
 
-  EXPECT_EQ(sHostErrors, 0);
-  EXPECT_EQ(XSetErrorHandler(nullptr), &CountingErrorHandler) << "the host's error handler was replaced";
+  EXPECT_EQ(HostXErrors(), 0);
+  EXPECT_EQ(XSetErrorHandler(nullptr), &HostXErrorHandler) << "the host's error handler was replaced";
   EXPECT_FALSE(mWindow->IsOpen());
   EXPECT_EQ(mRunLoop.GetEventHandlerCount() + mRunLoop.GetTimerCount(), 0);
   EXPECT_EQ(CountOpenFds(), fds);
@@ -64,58 +58,20 @@ TEST_F(WindowTest, RefusesBadArgumentsLeavingNothingBehind)
 
 TEST_F(WindowTest, LeavesTheHostsErrorHandlerInPlace)
 {
-  XSetErrorHandler(&CountingErrorHandler);
+  XSetErrorHandler(&HostXErrorHandler);
   ASSERT_TRUE(OpenWindow());
-  EXPECT_EQ(XSetErrorHandler(&CountingErrorHandler), &CountingErrorHandler);
+  EXPECT_EQ(XSetErrorHandler(&HostXErrorHandler), &HostXErrorHandler);
   mWindow->SetCursor(ECursor::Cross);
   mWindow->Pump();
-  EXPECT_EQ(XSetErrorHandler(&CountingErrorHandler), &CountingErrorHandler);
+  EXPECT_EQ(XSetErrorHandler(&HostXErrorHandler), &HostXErrorHandler);
   mWindow->Close();
-  EXPECT_EQ(XSetErrorHandler(nullptr), &CountingErrorHandler);
+  EXPECT_EQ(XSetErrorHandler(nullptr), &HostXErrorHandler);
 }
-
-/** A GL context of the host's own, current on a pbuffer of the host's connection. */
-class HostContext
-{
-public:
-  explicit HostContext(Display* display)
-  : mDisplay(display)
-  {
-    const int attributes[] = {GLX_DRAWABLE_TYPE, GLX_PBUFFER_BIT, GLX_RENDER_TYPE, GLX_RGBA_BIT, None};
-    int count = 0;
-    GLXFBConfig* configs = glXChooseFBConfig(display, DefaultScreen(display), attributes, &count);
-    if (!configs || count == 0)
-      return;
-    const int size[] = {GLX_PBUFFER_WIDTH, 8, GLX_PBUFFER_HEIGHT, 8, None};
-    mPbuffer = glXCreatePbuffer(display, configs[0], size);
-    mContext = glXCreateNewContext(display, configs[0], GLX_RGBA_TYPE, nullptr, True);
-    XFree(configs);
-  }
-  ~HostContext()
-  {
-    glXMakeContextCurrent(mDisplay, None, None, nullptr);
-    if (mContext)
-      glXDestroyContext(mDisplay, mContext);
-    if (mPbuffer)
-      glXDestroyPbuffer(mDisplay, mPbuffer);
-  }
-  bool MakeCurrent() { return mContext && glXMakeContextCurrent(mDisplay, mPbuffer, mPbuffer, mContext); }
-  bool IsCurrent() const
-  {
-    return glXGetCurrentContext() == mContext && glXGetCurrentDrawable() == mPbuffer &&
-           glXGetCurrentReadDrawable() == mPbuffer && glXGetCurrentDisplay() == mDisplay;
-  }
-
-private:
-  Display* mDisplay;
-  GLXPbuffer mPbuffer = 0;
-  GLXContext mContext = nullptr;
-};
 
 TEST_F(WindowTest, EveryGLEntryRestoresTheHostsContext)
 {
-  HostContext host(mHost->GetDisplay());
-  ASSERT_TRUE(host.MakeCurrent());
+  HostGLContext host(mHost->GetDisplay());
+  ASSERT_TRUE(host.IsCurrent());
 
   ASSERT_TRUE(OpenWindow());
   EXPECT_TRUE(host.IsCurrent()) << "after opening";

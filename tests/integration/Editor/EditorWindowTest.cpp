@@ -366,21 +366,12 @@ TEST_F(KvorEditorWindow, WithoutARunLoopOrADisplayNoEditorOpens)
 
 TEST_F(KvorEditorWindow, TwentyOpenCloseCyclesLeaveNoWindowsDescriptorsTimersOrHandlers)
 {
-  const auto cycle = [&] {
+  ExpectCyclesLeaveNothingBehind([&] {
     ASSERT_TRUE(Attach(1.5f));
     RgbImage image;
     ASSERT_TRUE(WaitForPicture([](const RgbImage& shot) { return shot.width == 256; }, image));
     Remove();
-  };
-  cycle(); // the first loads the GL driver, which stays
-  const int fds = plug::test::CountOpenFds();
-  for (int i = 0; i < 20 && !HasFatalFailure(); ++i)
-    cycle();
-  EXPECT_EQ(plug::test::CountOpenFds(), fds) << "descriptors left open";
-  EXPECT_TRUE(mHost->Children().empty()) << "windows left behind";
-  EXPECT_EQ(mRunLoop.GetEventHandlerCount(), 0) << "event handlers left registered";
-  EXPECT_EQ(mRunLoop.GetTimerCount(), 0) << "timers left registered";
-  EXPECT_EQ(mRunLoop.GetRefCount(), 1u) << "run-loop references kept";
+  });
 }
 
 } // namespace
