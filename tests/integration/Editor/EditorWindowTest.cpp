@@ -36,6 +36,7 @@ protected:
     EditorSession::SetUp();
     if (HasFatalFailure())
       return;
+    ASSERT_TRUE(mPanel.Ok()) << "the bundle's bitmaps cannot be read";
     // Like Ardour: no run loop in the host context, only in the editor's plug frame.
     mPlugin = std::make_unique<KvorHost>();
     ASSERT_TRUE(mPlugin->Ok());
@@ -48,7 +49,16 @@ protected:
     mPlugin.reset();
   }
 
-  std::string Resources() const { return BundlePath() + "/Contents/Resources"; }
+  static std::string Resources() { return BundlePath() + "/Contents/Resources"; }
+
+  /** The host saw one edit gesture: one begin, at least minPerforms values, one end. */
+  void ExpectOneGesture(int minPerforms)
+  {
+    using Call = plug::host::ComponentHandler::ECall;
+    EXPECT_EQ(mPlugin->Handler().Count(Call::BeginEdit), 1);
+    EXPECT_GE(mPlugin->Handler().Count(Call::PerformEdit), minPerforms);
+    EXPECT_EQ(mPlugin->Handler().Count(Call::EndEdit), 1);
+  }
 
   /** Runs the run loop until the window's pixels satisfy done (looked at every 50 ms); the last look in image. */
   bool WaitForPicture(const std::function<bool(const RgbImage&)>& done, RgbImage& image,
@@ -65,6 +75,16 @@ protected:
       if (std::chrono::steady_clock::now() > deadline)
         return false;
     }
+  }
+
+  /** Runs the run loop until the editor window has the size (device pixels). */
+  bool WaitForEditorSize(int width, int height)
+  {
+    return RunUntil([&] {
+      int w = 0;
+      int h = 0;
+      return mHost->WindowSize(EditorWindow(), w, h) && w == width && h == height;
+    });
   }
 
   /** Waits until the control shows the frame of value; reports the best match when it does not. */
@@ -106,12 +126,11 @@ protected:
   }
 
   std::unique_ptr<KvorHost> mPlugin;
+  const PanelPicture mPanel{Resources(), 1}; // the panel at scale 1
 };
 
 TEST_F(KvorEditorWindow, EveryControlShowsTheArtworkFrameOfItsValueAtItsPlace)
 {
-  const PanelPicture panel(Resources(), 1);
-  ASSERT_TRUE(panel.Ok()) << "the bundle's bitmaps cannot be read";
   // Half of the values arrive before the editor opens, half while it is open: both roads end in the controls.
   const size_t half = std::size(kShownValues) / 2;
   for (size_t i = 0; i < half; ++i)
@@ -122,41 +141,35 @@ TEST_F(KvorEditorWindow, EveryControlShowsTheArtworkFrameOfItsValueAtItsPlace)
     SetValue(kShownValues[i].control, kShownValues[i].value);
 
   for (const ControlValue& shown : kShownValues)
-    ExpectControlShows(panel, shown.control, shown.value);
+    ExpectControlShows(mPanel, shown.control, shown.value);
   // Nothing processed: the needle rests where the meter starts (full reading).
-  ExpectControlShows(panel, kNeedle, 1.0);
+  ExpectControlShows(mPanel, kNeedle, 1.0);
 }
 
 TEST_F(KvorEditorWindow, AClickStepsASwitchAndTellsTheHost)
 {
-  const PanelPicture panel(Resources(), 1);
-  ASSERT_TRUE(panel.Ok());
   ASSERT_TRUE(Attach());
-  ExpectControlShows(panel, kEqualizerSwitch, 1.0); // the equaliser is on by default
+  ExpectControlShows(mPanel, kEqualizerSwitch, 1.0); // the equaliser is on by default
   int x = 0;
   int y = 0;
-  CentreOf(panel, kEqualizerSwitch, x, y);
+  CentreOf(mPanel, kEqualizerSwitch, x, y);
   mHost->MoveTo(x, y);
   mHost->Click();
-  ExpectControlShows(panel, kEqualizerSwitch, 0.0);
+  ExpectControlShows(mPanel, kEqualizerSwitch, 0.0);
   EXPECT_EQ(HostValue(kEqualizerSwitch), 0.0);
-  using Call = plug::host::ComponentHandler::ECall;
-  EXPECT_EQ(mPlugin->Handler().Count(Call::BeginEdit), 1);
-  EXPECT_EQ(mPlugin->Handler().Count(Call::EndEdit), 1);
+  ExpectOneGesture(1);
 }
 
 TEST_F(KvorEditorWindow, AWheelStepTurnsAKnobByOneHundredth)
 {
-  const PanelPicture panel(Resources(), 1);
-  ASSERT_TRUE(panel.Ok());
   ASSERT_TRUE(Attach());
   int x = 0;
   int y = 0;
-  CentreOf(panel, kLowGainKnob, x, y);
+  CentreOf(mPanel, kLowGainKnob, x, y);
   mHost->MoveTo(x, y);
   for (int step = 0; step < 6; ++step)
     mHost->Wheel(true);
-  ExpectControlShows(panel, kLowGainKnob, 0.56);
+  ExpectControlShows(mPanel, kLowGainKnob, 0.56);
   EXPECT_NEAR(HostValue(kLowGainKnob), 0.56, 1e-9);
 }
 
@@ -202,21 +215,19 @@ TEST_F(KvorEditorWindow, TheHostsGLContextAndErrorHandlerStayThroughOpenScaleDra
 
 TEST_F(KvorEditorWindow, ADraggedKnobTurnsShowsTheBubbleAboveItAndTheBubbleFadesAfterTheRelease)
 {
-  const PanelPicture panel(Resources(), 1);
-  ASSERT_TRUE(panel.Ok());
   ASSERT_TRUE(Attach());
-  ExpectControlShows(panel, kLowGainKnob, 0.5);
+  ExpectControlShows(mPanel, kLowGainKnob, 0.5);
   // The bubble's body sits above the knob, centred on it, its bottom 10 units above the knob's top.
-  const PixelRect knob = panel.ControlRect(kLowGainKnob);
+  const PixelRect knob = mPanel.ControlRect(kLowGainKnob);
   const PixelRect body{knob.x + knob.w / 2 - 25, knob.y - 28, 50, 16};
-  const RgbImage panelThere = panel.Background(body);
+  const RgbImage panelThere = mPanel.Background(body);
   RgbImage image;
   ASSERT_TRUE(WaitForPicture([&](const RgbImage& shot) { return MeanDifference(Cut(shot, body), panelThere) < 3.0; },
                              image));
 
   int x = 0;
   int y = 0;
-  CentreOf(panel, kLowGainKnob, x, y);
+  CentreOf(mPanel, kLowGainKnob, x, y);
   mHost->MoveTo(x, y);
   mHost->Button(1, true);
   Settle();
@@ -237,26 +248,21 @@ TEST_F(KvorEditorWindow, ADraggedKnobTurnsShowsTheBubbleAboveItAndTheBubbleFades
   EXPECT_TRUE(WaitForPicture(isBubble, image)) << "no bubble above the knob while it is dragged";
   const double turned = HostValue(kLowGainKnob);
   EXPECT_NEAR(turned, 0.5 + 3 * 10.0 / 71.0 / 4.0, 0.01) << "three steps of 10 pixels up, gearing 4";
-  ExpectControlShows(panel, kLowGainKnob, turned);
+  ExpectControlShows(mPanel, kLowGainKnob, turned);
 
   mHost->Button(1, false);
   // Held for up to 200 ms more, then 200 ms of fading: gone well within 2 s.
   EXPECT_TRUE(WaitForPicture([&](const RgbImage& shot) { return MeanDifference(Cut(shot, body), panelThere) < 3.0; },
                              image, std::chrono::milliseconds(2000)))
     << "the bubble does not fade after the release";
-  using Call = plug::host::ComponentHandler::ECall;
-  EXPECT_EQ(mPlugin->Handler().Count(Call::BeginEdit), 1);
-  EXPECT_GE(mPlugin->Handler().Count(Call::PerformEdit), 3);
-  EXPECT_EQ(mPlugin->Handler().Count(Call::EndEdit), 1);
+  ExpectOneGesture(3);
 }
 
 TEST_F(KvorEditorWindow, TheCornerHandleScalesTheEditorAndADoubleClickOnItPutsItBack)
 {
-  const PanelPicture panel(Resources(), 1);
-  ASSERT_TRUE(panel.Ok());
   ASSERT_TRUE(Attach());
   RgbImage image;
-  ASSERT_TRUE(WaitForPicture([&](const RgbImage& shot) { return MatchFrame(panel, shot, kLowGainKnob, 31).bestFrame == 31; },
+  ASSERT_TRUE(WaitForPicture([&](const RgbImage& shot) { return MatchFrame(mPanel, shot, kLowGainKnob, 31).bestFrame == 31; },
                              image));
 
   // The handle is the last 20 pixels of both sides; the drag scales by the smaller of the two ratios.
@@ -266,11 +272,7 @@ TEST_F(KvorEditorWindow, TheCornerHandleScalesTheEditorAndADoubleClickOnItPutsIt
   mHost->MoveTo(248, 885);
   Settle();
   mHost->Button(1, false);
-  ASSERT_TRUE(RunUntil([&] {
-    int w = 0;
-    int h = 0;
-    return mHost->WindowSize(EditorWindow(), w, h) && w == 256 && h == 894;
-  })) << "the editor window did not grow to 1.5 times its size";
+  ASSERT_TRUE(WaitForEditorSize(256, 894)) << "the editor window did not grow to 1.5 times its size";
   ASSERT_FALSE(mFrame.mResizes.empty());
   EXPECT_EQ(mFrame.mResizes.back().getWidth(), 256);
   EXPECT_EQ(mFrame.mResizes.back().getHeight(), 894);
@@ -279,12 +281,12 @@ TEST_F(KvorEditorWindow, TheCornerHandleScalesTheEditorAndADoubleClickOnItPutsIt
   EXPECT_EQ(size.getWidth(), 256);
   EXPECT_EQ(size.getHeight(), 894);
 
-  // The whole panel is drawn at 1.5 times: sampled back at scale 1 it is the panel again.
+  // The whole mPanel is drawn at 1.5 times: sampled back at scale 1 it is the mPanel again.
   const auto looksLikePanel = [&](const RgbImage& shot) {
     if (shot.width != 256)
       return false;
     const PixelRect all{0, 0, kvor::kEditorWidth, kvor::kEditorHeight};
-    const RgbImage expected = panel.Background(all);
+    const RgbImage expected = mPanel.Background(all);
     double sum = 0.0;
     int count = 0;
     for (int y = 5; y < all.h - 25; y += 7)
@@ -298,16 +300,12 @@ TEST_F(KvorEditorWindow, TheCornerHandleScalesTheEditorAndADoubleClickOnItPutsIt
       }
     return sum / count < 25.0; // the controls differ from the bare background, but not by much on average
   };
-  EXPECT_TRUE(WaitForPicture(looksLikePanel, image)) << "the scaled editor does not show the panel";
+  EXPECT_TRUE(WaitForPicture(looksLikePanel, image)) << "the scaled editor does not show the mPanel";
 
   mHost->MoveTo(250, 888);
   mHost->Click();
   mHost->Click();
-  EXPECT_TRUE(RunUntil([&] {
-    int w = 0;
-    int h = 0;
-    return mHost->WindowSize(EditorWindow(), w, h) && w == 171 && h == 596;
-  })) << "a double click on the handle does not bring back the first size";
+  EXPECT_TRUE(WaitForEditorSize(171, 596)) << "a double click on the handle does not bring back the first size";
 }
 
 TEST_F(KvorEditorWindow, AtContentScaleTwoItDrawsTheDoubleResolutionArtwork)
@@ -316,9 +314,7 @@ TEST_F(KvorEditorWindow, AtContentScaleTwoItDrawsTheDoubleResolutionArtwork)
   ASSERT_TRUE(panel.Ok());
   SetValue(3, 0.9); // Mid Gain
   ASSERT_TRUE(Attach(2.f));
-  int w = 0;
-  int h = 0;
-  ASSERT_TRUE(RunUntil([&] { return mHost->WindowSize(EditorWindow(), w, h) && w == 342 && h == 1192; }));
+  ASSERT_TRUE(WaitForEditorSize(342, 1192));
   ViewRect size;
   ASSERT_EQ(mView->getSize(&size), kResultOk);
   EXPECT_EQ(size.getWidth(), 342) << "the host sizes its window in device pixels";
@@ -335,13 +331,10 @@ TEST_F(KvorEditorWindow, AScaleGivenWhileClosedIsUsedAtTheNextOpen)
 {
   ASSERT_TRUE(SetScale(2.f));
   ASSERT_TRUE(Attach());
-  int w = 0;
-  int h = 0;
-  EXPECT_TRUE(RunUntil([&] { return mHost->WindowSize(EditorWindow(), w, h) && w == 342 && h == 1192; }));
+  EXPECT_TRUE(WaitForEditorSize(342, 1192));
   Remove();
   ASSERT_TRUE(Attach());
-  EXPECT_TRUE(RunUntil([&] { return mHost->WindowSize(EditorWindow(), w, h) && w == 342 && h == 1192; }))
-    << "the scale is kept for every open";
+  EXPECT_TRUE(WaitForEditorSize(342, 1192)) << "the scale is kept for every open";
 }
 
 TEST_F(KvorEditorWindow, WithoutARunLoopOrADisplayNoEditorOpens)

@@ -1,53 +1,30 @@
 // PanelPicture: the bundle's bitmaps decoded and composed as the editor composes them, and pixel comparisons.
 #include "PanelPicture.h"
 
-#include "support/StbImplementation.h"
+#include "tools/artwork/Artwork.h"
 
 #include <cmath>
 #include <cstdlib>
 
 namespace kvor_test {
 
+using kvor::test::PngImage;
+using kvor::test::ReadPng;
 using plug::test::RgbImage;
-
-RgbaImage ReadPng(const std::string& path)
-{
-  RgbaImage image;
-  int channels = 0;
-  stbi_uc* data = stbi_load(path.c_str(), &image.width, &image.height, &channels, 4);
-  if (!data)
-    return RgbaImage();
-  image.rgba.assign(data, data + static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 4);
-  stbi_image_free(data);
-  return image;
-}
-
-namespace {
-
-std::string ScaledName(const char* file, int scale)
-{
-  const std::string name(file);
-  if (scale == 1)
-    return name;
-  const size_t dot = name.rfind('.');
-  return name.substr(0, dot) + "@" + std::to_string(scale) + "x" + name.substr(dot);
-}
-
-} // namespace
 
 PanelPicture::PanelPicture(const std::string& resourcesDir, int scale)
 : mScale(scale)
 {
-  mBackground = ReadPng(resourcesDir + "/" + ScaledName(kvor::kBackgroundBitmap, scale));
+  mBackground = ReadPng(resourcesDir + "/" + kvor::artwork::ScaledFileName(kvor::kBackgroundBitmap, scale));
   mOk = mBackground.width == kvor::kEditorWidth * scale && mBackground.height == kvor::kEditorHeight * scale;
   for (const kvor::ControlPlacement& placement : kvor::kEditorControls)
   {
-    mStrips.push_back(ReadPng(resourcesDir + "/" + ScaledName(placement.bitmap, scale)));
-    mOk = mOk && mStrips.back().width > 0 && mStrips.back().height % placement.frames == 0;
+    mStrips.push_back(ReadPng(resourcesDir + "/" + kvor::artwork::ScaledFileName(placement.bitmap, scale)));
+    mOk = mOk && !mStrips.back().Empty() && mStrips.back().height % placement.frames == 0;
   }
 }
 
-const RgbaImage& PanelPicture::StripOf(int control) const
+const PngImage& PanelPicture::StripOf(int control) const
 {
   return mStrips[static_cast<size_t>(control)];
 }
@@ -55,7 +32,7 @@ const RgbaImage& PanelPicture::StripOf(int control) const
 PixelRect PanelPicture::ControlRect(int control) const
 {
   const kvor::ControlPlacement& placement = kvor::kEditorControls[control];
-  const RgbaImage& strip = StripOf(control);
+  const PngImage& strip = StripOf(control);
   return PixelRect{static_cast<int>(placement.x) * mScale, static_cast<int>(placement.y) * mScale, strip.width,
                    strip.height / placement.frames};
 }
@@ -66,18 +43,24 @@ int PanelPicture::FrameFor(int control, double value) const
   return std::min(n, 1 + static_cast<int>(0.5 + value * (n - 1)));
 }
 
-RgbImage PanelPicture::Background(const PixelRect& r) const
+RgbImage Blank(const PixelRect& r)
 {
   RgbImage out;
   out.width = r.w;
   out.height = r.h;
   out.rgb.resize(static_cast<size_t>(r.w) * static_cast<size_t>(r.h) * 3);
+  return out;
+}
+
+RgbImage PanelPicture::Background(const PixelRect& r) const
+{
+  RgbImage out = Blank(r);
   for (int y = 0; y < r.h; ++y)
     for (int x = 0; x < r.w; ++x)
     {
       // An opaque background over the cleared (transparent black) frame: its colour times its alpha.
       const unsigned char* bg =
-        &mBackground.rgba[(static_cast<size_t>(r.y + y) * static_cast<size_t>(mBackground.width) + static_cast<size_t>(r.x + x)) * 4];
+        &mBackground.pixels[(static_cast<size_t>(r.y + y) * static_cast<size_t>(mBackground.width) + static_cast<size_t>(r.x + x)) * 4];
       unsigned char* o = &out.rgb[(static_cast<size_t>(y) * static_cast<size_t>(r.w) + static_cast<size_t>(x)) * 3];
       for (int c = 0; c < 3; ++c)
         o[c] = static_cast<unsigned char>(std::lround(bg[c] * bg[3] / 255.0));
@@ -89,13 +72,13 @@ RgbImage PanelPicture::ControlWithFrame(int control, int frame) const
 {
   const PixelRect r = ControlRect(control);
   RgbImage out = Background(r);
-  const RgbaImage& strip = StripOf(control);
+  const PngImage& strip = StripOf(control);
   const int top = (frame - 1) * r.h;
   for (int y = 0; y < r.h; ++y)
     for (int x = 0; x < r.w; ++x)
     {
       const unsigned char* src =
-        &strip.rgba[(static_cast<size_t>(top + y) * static_cast<size_t>(strip.width) + static_cast<size_t>(x)) * 4];
+        &strip.pixels[(static_cast<size_t>(top + y) * static_cast<size_t>(strip.width) + static_cast<size_t>(x)) * 4];
       unsigned char* o = &out.rgb[(static_cast<size_t>(y) * static_cast<size_t>(r.w) + static_cast<size_t>(x)) * 3];
       const double a = src[3] / 255.0;
       for (int c = 0; c < 3; ++c)
@@ -106,10 +89,7 @@ RgbImage PanelPicture::ControlWithFrame(int control, int frame) const
 
 RgbImage Cut(const RgbImage& image, const PixelRect& r)
 {
-  RgbImage out;
-  out.width = r.w;
-  out.height = r.h;
-  out.rgb.resize(static_cast<size_t>(r.w) * static_cast<size_t>(r.h) * 3);
+  RgbImage out = Blank(r);
   for (int y = 0; y < r.h; ++y)
     for (int x = 0; x < r.w; ++x)
       for (int c = 0; c < 3; ++c)

@@ -3,23 +3,13 @@
 #pragma once
 
 #include "Examples/KVOR/EditorLayout.h"
+#include "support/PngImage.h"
 #include "support/XTestInput.h"
 
 #include <string>
 #include <vector>
 
 namespace kvor_test {
-
-/** A decoded PNG: straight-alpha RGBA, top row first. */
-struct RgbaImage
-{
-  int width = 0;
-  int height = 0;
-  std::vector<unsigned char> rgba;
-};
-
-/** Reads a PNG; an empty image when it cannot be read. */
-RgbaImage ReadPng(const std::string& path);
 
 /** A rectangle in device pixels. */
 struct PixelRect
@@ -50,14 +40,16 @@ public:
   plug::test::RgbImage Background(const PixelRect& r) const;
 
 private:
-  const RgbaImage& StripOf(int control) const;
+  const kvor::test::PngImage& StripOf(int control) const;
 
   int mScale;
   bool mOk = false;
-  RgbaImage mBackground;
-  std::vector<RgbaImage> mStrips; // one per control of kEditorControls
+  kvor::test::PngImage mBackground;
+  std::vector<kvor::test::PngImage> mStrips; // one per control of kEditorControls
 };
 
+/** An image of r's size, black. */
+plug::test::RgbImage Blank(const PixelRect& r);
 /** The window's pixels inside r. */
 plug::test::RgbImage Cut(const plug::test::RgbImage& image, const PixelRect& r);
 /** The mean of the absolute differences of two equal-sized images, over every channel. */

@@ -8,7 +8,7 @@
 
 #include "Examples/KVOR/EditorLayout.h"
 #include "tests/tools/artwork/ExpectedBitmaps.h"
-#include "tests/tools/artwork/PngImage.h"
+#include "support/PngImage.h"
 
 using kvor::test::ExpectedBitmap;
 using kvor::test::kExpectedBitmaps;

@@ -10,7 +10,7 @@
 
 #include "support/Programs.h"
 #include "tests/tools/artwork/ExpectedBitmaps.h"
-#include "tests/tools/artwork/PngImage.h"
+#include "support/PngImage.h"
 
 using plug::test::CommandResult;
 using plug::test::RunCommand;

@@ -1,48 +1,35 @@
 // Tests of kvor-host editor on a private Xvfb server: the editor in a window of its own, and its screenshot.
 #include <gtest/gtest.h>
 
-#include "support/StbImplementation.h"
+#include "support/PngImage.h"
 #include "support/XvfbServer.h"
 #include "tests/tools/host/HostTestSupport.h"
+#include "tools/artwork/Artwork.h"
 
 #include <cstdlib>
 #include <string>
 
-using namespace plug::host::test;
+using kvor::test::PngImage;
+using plug::host::test::CommandResult;
+using plug::host::test::FixtureBundle;
+using plug::host::test::RunCommand;
+using plug::host::test::TempFolder;
 
 namespace {
 
-struct Png
+/** The mean of the absolute colour differences of two pictures inside (x, y, w, h). */
+double MeanDifference(const PngImage& a, const PngImage& b, int x, int y, int w, int h)
 {
-  int width = 0;
-  int height = 0;
-  std::vector<unsigned char> rgba;
-
-  explicit Png(const std::string& path)
-  {
-    int channels = 0;
-    if (stbi_uc* data = stbi_load(path.c_str(), &width, &height, &channels, 4))
+  double sum = 0.0;
+  for (int row = y; row < y + h; ++row)
+    for (int col = x; col < x + w; ++col)
     {
-      rgba.assign(data, data + static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
-      stbi_image_free(data);
+      const kvor::test::Rgba8 p = a.At(col, row);
+      const kvor::test::Rgba8 q = b.At(col, row);
+      sum += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b);
     }
-  }
-
-  /** The mean of the absolute differences of the colours inside (x, y, w, h) of both images. */
-  double MeanDifference(const Png& other, int x, int y, int w, int h) const
-  {
-    double sum = 0.0;
-    for (int row = y; row < y + h; ++row)
-      for (int col = x; col < x + w; ++col)
-        for (int c = 0; c < 3; ++c)
-        {
-          const size_t i = (static_cast<size_t>(row) * static_cast<size_t>(width) + static_cast<size_t>(col)) * 4 + static_cast<size_t>(c);
-          const size_t j = (static_cast<size_t>(row) * static_cast<size_t>(other.width) + static_cast<size_t>(col)) * 4 + static_cast<size_t>(c);
-          sum += std::abs(static_cast<int>(rgba[i]) - static_cast<int>(other.rgba[j]));
-        }
-    return sum / (3.0 * w * h);
-  }
-};
+  return sum / (3.0 * w * h);
+}
 
 class KvorHostEditor : public ::testing::Test
 {
@@ -82,17 +69,17 @@ TEST_F(KvorHostEditor, TakesAScreenshotOfTheEditorAtEachScale)
               std::string::npos)
       << result.mOutput;
 
-    const Png picture(shot);
+    const PngImage picture = kvor::test::ReadPng(shot);
     ASSERT_EQ(picture.width, width);
     ASSERT_EQ(picture.height, height);
-    const std::string suffix = c.scale == 1 ? "" : "@" + std::to_string(c.scale) + "x";
-    const Png background(std::string(KVOR_BUNDLE_PATH) + "/Contents/Resources/BG" + suffix + ".png");
+    const PngImage background = kvor::test::ReadPng(std::string(KVOR_BUNDLE_PATH) + "/Contents/Resources/" +
+                                                    kvor::artwork::ScaledFileName("BG.png", c.scale));
     ASSERT_EQ(background.width, width);
     // Where no control sits the panel shows through unchanged: the "MID dB" legend beside the Mid knob.
     const int s = c.scale;
-    EXPECT_LT(picture.MeanDifference(background, 125 * s, 40 * s, 40 * s, 30 * s), 2.0);
+    EXPECT_LT(MeanDifference(picture, background, 125 * s, 40 * s, 40 * s, 30 * s), 2.0);
     // The Input knob is drawn over it.
-    EXPECT_GT(picture.MeanDifference(background, 12 * s, 531 * s, 58 * s, 58 * s), 5.0);
+    EXPECT_GT(MeanDifference(picture, background, 12 * s, 531 * s, 58 * s, 58 * s), 5.0);
   }
 }
 

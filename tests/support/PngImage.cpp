@@ -1,5 +1,5 @@
-// PNG decoding for the artwork tests through stb_image.
-#include "tests/tools/artwork/PngImage.h"
+// PNG decoding for tests through stb_image, kept inside this library.
+#include "support/PngImage.h"
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STB_IMAGE_STATIC

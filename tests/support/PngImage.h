@@ -1,4 +1,4 @@
-// Decoded PNG files for the artwork tests: RGBA pixels with their size and the file's own channel count.
+// Decoded PNG files for tests: RGBA pixels with their size and the file's own channel count.
 #pragma once
 
 #include <cstdint>
