@@ -46,7 +46,8 @@ public:
   {
     if (mDisplay && !mAbandoned)
     {
-      XDestroyWindow(mDisplay, mParent);
+      if (mParent)
+        XDestroyWindow(mDisplay, mParent);
       XCloseDisplay(mDisplay);
     }
   }
@@ -59,6 +60,13 @@ public:
   Window Parent() const { return mParent; }
   /** For a server that is going away: the connection is left as it is (closing it would report a lost server). */
   void Abandon() { mAbandoned = true; }
+  /** Destroys the parent window now, as a host that closes its window under the editor. */
+  void DestroyParent()
+  {
+    XDestroyWindow(mDisplay, mParent);
+    XSync(mDisplay, False);
+    mParent = 0;
+  }
 
   /** The parent's child windows. */
   std::vector<Window> Children() const

@@ -184,8 +184,7 @@ TEST_F(GraphicsLinuxTest, XErrorsOfTheEditorNeverReachTheHostNorEndIt)
   HostXErrors() = 0;
   Open();
   // The host destroys its window under the editor: every request of the editor on its window now fails.
-  XDestroyWindow(mHost->GetDisplay(), mHost->Parent());
-  XSync(mHost->GetDisplay(), False);
+  mHost->DestroyParent();
   const uint64_t drawn = DrawnFrames();
   ASSERT_EQ(mPlug->setParamNormalized(0, 0.6), kResultOk);
   Settle(std::chrono::milliseconds(300));
@@ -194,7 +193,6 @@ TEST_F(GraphicsLinuxTest, XErrorsOfTheEditorNeverReachTheHostNorEndIt)
   EXPECT_EQ(HostXErrors(), 0) << "the editor's errors are its own";
   EXPECT_EQ(CurrentXErrorHandler(), &HostXErrorHandler);
   XSetErrorHandler(previous);
-  mHost->Abandon(); // its window is gone already
 }
 
 TEST_F(GraphicsLinuxTest, AConnectionKilledByTheServerLeavesTheHostRunningAndRemovedCleansUp)
