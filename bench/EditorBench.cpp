@@ -6,6 +6,7 @@
 #include "Graphics/Platforms/GraphicsLinux.h"
 #include "Plug/PlugPaths.h"
 #include "pluginterfaces/gui/iplugviewcontentscalesupport.h"
+#include "support/TestHandlers.h"
 #include "support/TestPlugFrame.h"
 #include "support/XvfbServer.h"
 #include "tools/host/HostApplication.h"
@@ -192,6 +193,29 @@ void BM_OneKnobFrame(benchmark::State& state)
   });
 }
 BENCHMARK(BM_OneKnobFrame)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+/** The floor under the idle editor's cost: a run loop alone with timers at the editor's two rates (the frame
+ * timer at 60 per second, the core's idle timer every 20 ms) that do nothing. */
+void BM_IdleRunLoopAlone(benchmark::State& state)
+{
+  host::LinuxRunLoop runLoop;
+  test::CountingTimerHandler frames;
+  test::CountingTimerHandler idle;
+  runLoop.registerTimer(&frames, 16);
+  runLoop.registerTimer(&idle, 20);
+  double cpu = 0.0;
+  constexpr double kSeconds = 10.0;
+  for (auto _ : state)
+  {
+    const double cpuBefore = CpuSeconds();
+    runLoop.RunFor(std::chrono::milliseconds(static_cast<int>(kSeconds * 1000)));
+    cpu += CpuSeconds() - cpuBefore;
+  }
+  runLoop.unregisterTimer(&frames);
+  runLoop.unregisterTimer(&idle);
+  state.counters["cpu_percent"] = benchmark::Counter(100.0 * cpu / (kSeconds * static_cast<double>(state.iterations())));
+}
+BENCHMARK(BM_IdleRunLoopAlone)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 /** Ten seconds of the host's run loop with the editor open and nothing changing: frames and process CPU. */
 void BM_IdleTenSeconds(benchmark::State& state)
