@@ -181,6 +181,8 @@ bool X11EditorWindow::GrabInput(unsigned long surface)
     return false;
   }
   impl.mGrab = surface;
+  // The press that opened the menu ends here: the first press after it is a click of its own, never its double.
+  impl.mClicks.Reset();
   return true;
 }
 
