@@ -7,6 +7,7 @@
 #include "Graphics/Platforms/PlatformGraphics.h"
 #include "Plug/VST3/PlugVST3.h"
 #include "support/EditorTestConfig.h"
+#include "support/HostGLContext.h"
 #include "tools/host/ComponentHandler.h"
 #include "tools/host/HostApplication.h"
 
@@ -472,6 +473,80 @@ TEST_F(LinuxPromptsTest, ClosingTheEditorWithAMenuOrAFieldOpenClosesThemCleanly)
   });
   EXPECT_FALSE(InputHeld());
   EXPECT_EQ(TopLevelWindows(), topLevels);
+}
+
+TEST_F(LinuxPromptsTest, AMenuThatCannotTakeTheInputClosesWithNothingChosen)
+{
+  Open();
+  const int topLevels = TopLevelWindows();
+  // The host holds the pointer (a drag of its own, a menu of its own): a menu without it could never be closed.
+  Display* display = mHost->GetDisplay();
+  ASSERT_EQ(XGrabPointer(display, mHost->Parent(), False, ButtonPressMask, GrabModeAsync, GrabModeAsync, 0, 0,
+                         CurrentTime),
+            GrabSuccess);
+  XSync(display, False);
+  mPlug->mButton->GetUI()->CreatePopupMenu(*mPlug->mButton, mPlug->mButton->mMenu, kButtonRect);
+  ASSERT_TRUE(RunUntil([&] { return !mPlug->mButton->mResults.empty(); })) << "the menu never gave up";
+  EXPECT_EQ(mPlug->mButton->mResults[0].menu, nullptr);
+  XUngrabPointer(display, CurrentTime);
+  XSync(display, False);
+  ExpectNothingShown(topLevels);
+}
+
+TEST_F(LinuxPromptsTest, AControlRemovedWhileItsMenuIsOpenTakesTheMenuWithIt)
+{
+  Open();
+  const int topLevels = TopLevelWindows();
+  ClickOn(kButtonRect);
+  ASSERT_NO_FATAL_FAILURE(WaitForMenu());
+  int x = 0;
+  int y = 0;
+  ItemCentre(0, 4, x, y);
+  PointAt(x, y);
+  ASSERT_NO_FATAL_FAILURE(WaitForMenu(2));
+  mPlug->UI()->RemoveControl(mPlug->mButton); // the menu's model goes with it
+  mPlug->mButton = nullptr;
+  ExpectNothingShown(topLevels);
+  Type({XK_Return});
+  ClickAt(x, y);
+  Settle();
+  EXPECT_EQ(ModeValue(), 0);
+  EXPECT_EQ(BalancedEdits(), 0);
+}
+
+TEST_F(LinuxPromptsTest, TheHostsGLContextAndXErrorHandlerSurviveMenusAndFields)
+{
+  HostGLContext host(mHost->GetDisplay());
+  ASSERT_TRUE(host.IsCurrent()) << "the test cannot make a GL context of its own";
+  const XErrorHandler previous = XSetErrorHandler(&HostXErrorHandler);
+  HostXErrors() = 0;
+  const auto expectHostsState = [&](const char* after) {
+    EXPECT_TRUE(host.IsCurrent()) << "the host's GL context is not current after " << after;
+    EXPECT_EQ(CurrentXErrorHandler(), &HostXErrorHandler) << "the host's X error handler was replaced by " << after;
+  };
+
+  Open();
+  ClickOn(kButtonRect);
+  ASSERT_NO_FATAL_FAILURE(WaitForMenu());
+  expectHostsState("a menu opened");
+  int x = 0;
+  int y = 0;
+  ItemCentre(0, 4, x, y);
+  PointAt(x, y);
+  ASSERT_NO_FATAL_FAILURE(WaitForMenu(2));
+  expectHostsState("a submenu opened");
+  Type({XK_Escape});
+  ClickOn(kGainRect);
+  ASSERT_TRUE(RunUntil([&] { return Prompts().IsTextEntryOpen(); }));
+  Type({XK_1});
+  expectHostsState("typing into a field");
+  Type({XK_Return});
+  Settle();
+  expectHostsState("a field committed");
+  EXPECT_FALSE(host.HasForeignObjects()) << "the editor made GL objects in the host's context";
+  EXPECT_EQ(HostXErrors(), 0);
+  Remove();
+  XSetErrorHandler(previous);
 }
 
 } // namespace
