@@ -279,7 +279,8 @@ void PlatformTextField::Draw(SurfacePainter& painter)
   painter.Text(style, ink, IRECT(left, inner.T, left + painter.TextWidth(mStyle, text) + 1.f, inner.B), text);
   if (!HasSelection())
   {
-    const float x = std::round(xAt(mCaret) * 2.f) * 0.5f;
+    // Centred on the boundary between two characters, on a half point: it touches neither glyph more.
+    const float x = std::round((xAt(mCaret) - 0.5f * kCaretWidth) * 2.f) * 0.5f;
     painter.FillRect(ink, IRECT(x, inner.T, x + kCaretWidth, inner.B));
   }
   painter.ResetClip();
