@@ -305,7 +305,7 @@ enum class EWinding : int32_t
   CCW = 1
 };
 
-/** The slots of a vector-control colour spec. */
+/** The slots of a vector control's colour set (IVColorSpec). */
 enum EVColor : int32_t
 {
   kBG = 0,

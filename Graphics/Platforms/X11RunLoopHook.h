@@ -1,9 +1,9 @@
 // X11RunLoopHook: the editor window's event handler and frame timer on the host's run loop (private to the folder).
 #pragma once
 
+#include "Plug/VST3/SDK/RefCounted.h"
 #include "pluginterfaces/gui/iplugview.h"
 
-#include <atomic>
 #include <functional>
 
 namespace plug {
@@ -12,7 +12,7 @@ namespace graphics {
 /** One reference-counted object that is both the handler of the X connection's descriptor and the frame
  *  timer; both call the same pump. The host may hold it a little longer than the window lives, so the window
  *  detaches it before going: a detached hook does nothing. */
-class X11RunLoopHook final : public Steinberg::Linux::IEventHandler, public Steinberg::Linux::ITimerHandler
+class X11RunLoopHook final : public RefCounted<Steinberg::Linux::IEventHandler, Steinberg::Linux::ITimerHandler>
 {
 public:
   explicit X11RunLoopHook(std::function<void()> pump)
@@ -26,17 +26,9 @@ public:
   void PLUGIN_API onTimer() override { Pump(); }
 
   Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID iid, void** obj) override;
-  Steinberg::uint32 PLUGIN_API addRef() override { return ++mRefCount; }
-  Steinberg::uint32 PLUGIN_API release() override
-  {
-    const Steinberg::uint32 count = --mRefCount;
-    if (count == 0)
-      delete this;
-    return count;
-  }
 
 private:
-  ~X11RunLoopHook() = default;
+  ~X11RunLoopHook() override = default;
 
   void Pump()
   {
@@ -46,7 +38,6 @@ private:
   }
 
   std::function<void()> mPump;
-  std::atomic<Steinberg::uint32> mRefCount{1};
 };
 
 } // namespace graphics

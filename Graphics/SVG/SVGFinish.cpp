@@ -135,18 +135,18 @@ bool SVGDocumentReader::Finish(const SVGMatrix& toImage, NSVGimage& image)
       continue; // geometry beyond float range cannot be drawn: the shape is left out
 
     const SVGMatrix userToImage = toImage * record.ctm;
-    const auto resolve = [&](const SVGPaintSpec& spec, double opacity, NSVGpaint& paint) {
-      if (spec.kind != SVGPaintSpec::EKind::Url)
+    const auto resolve = [&](const SVGPaintSpec& source, double opacity, NSVGpaint& paint) {
+      if (source.kind != SVGPaintSpec::EKind::Url)
         return true;
       SVGGradientPaint made;
-      if (!mGradients.MakePaint(spec.url, userToImage, record.localBounds, opacity, units, made))
+      if (!mGradients.MakePaint(source.url, userToImage, record.localBounds, opacity, units, made))
       {
         // No gradient of that name: the fallback paint, or none.
         paint.type = NSVG_PAINT_NONE;
-        if (spec.fallbackKind == SVGPaintSpec::EKind::Color)
+        if (source.fallbackKind == SVGPaintSpec::EKind::Color)
         {
           paint.type = NSVG_PAINT_COLOR;
-          paint.color = PackSvgColor(spec.fallbackColor, spec.fallbackColor.alpha * opacity);
+          paint.color = PackSvgColor(source.fallbackColor, source.fallbackColor.alpha * opacity);
         }
         return true;
       }

@@ -181,11 +181,11 @@ void SVGDocumentReader::StoreShape(const Frame& frame, std::vector<SVGSubpath>& 
   shape.fillRule = static_cast<char>(style.fillRule);
   shape.flags = style.visible && !style.displayNone ? NSVG_FLAGS_VISIBLE : 0;
   // Colours are resolved now (currentColor is the element's); gradients once every definition is known.
-  const auto solid = [&](const SVGPaintSpec& spec, double opacity, NSVGpaint& paint) {
+  const auto solid = [&](const SVGPaintSpec& source, double opacity, NSVGpaint& paint) {
     paint.type = NSVG_PAINT_NONE;
-    if (spec.kind == SVGPaintSpec::EKind::Color || spec.kind == SVGPaintSpec::EKind::CurrentColor)
+    if (source.kind == SVGPaintSpec::EKind::Color || source.kind == SVGPaintSpec::EKind::CurrentColor)
     {
-      const SVGColor& c = spec.kind == SVGPaintSpec::EKind::Color ? spec.color : style.currentColor;
+      const SVGColor& c = source.kind == SVGPaintSpec::EKind::Color ? source.color : style.currentColor;
       paint.type = NSVG_PAINT_COLOR;
       paint.color = PackSvgColor(c, c.alpha * opacity);
     }
@@ -193,12 +193,12 @@ void SVGDocumentReader::StoreShape(const Frame& frame, std::vector<SVGSubpath>& 
   solid(record.fill, record.fillOpacity, shape.fill);
   solid(record.stroke, record.strokeOpacity, shape.stroke);
   // currentColor in a fallback is this element's colour too.
-  for (SVGPaintSpec* spec : {&record.fill, &record.stroke})
+  for (SVGPaintSpec* source : {&record.fill, &record.stroke})
   {
-    if (spec->fallbackKind == SVGPaintSpec::EKind::CurrentColor)
+    if (source->fallbackKind == SVGPaintSpec::EKind::CurrentColor)
     {
-      spec->fallbackKind = SVGPaintSpec::EKind::Color;
-      spec->fallbackColor = style.currentColor;
+      source->fallbackKind = SVGPaintSpec::EKind::Color;
+      source->fallbackColor = style.currentColor;
     }
   }
   mShapes.push_back(std::move(record));

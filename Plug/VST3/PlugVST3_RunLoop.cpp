@@ -1,8 +1,9 @@
 // RunLoopBroker: keeps the hosts' run loops and moves timers between them as they come and go.
 #include "Plug/VST3/PlugVST3_RunLoop.h"
 
+#include "Plug/VST3/SDK/RefCounted.h"
+
 #include <algorithm>
-#include <atomic>
 
 namespace plug {
 
@@ -12,7 +13,7 @@ using Steinberg::kResultOk;
 namespace {
 
 /** A core timer as the host's run loop sees it. */
-class TargetHandler final : public Steinberg::Linux::ITimerHandler
+class TargetHandler final : public RefCounted<Steinberg::Linux::ITimerHandler>
 {
 public:
   explicit TargetHandler(ITimerScheduler::Target* target) : mTarget(target) { mTarget->AddRef(); }
@@ -37,20 +38,9 @@ public:
     return kNoInterface;
   }
 
-  Steinberg::uint32 PLUGIN_API addRef() override { return ++mRefCount; }
-
-  Steinberg::uint32 PLUGIN_API release() override
-  {
-    const Steinberg::uint32 count = --mRefCount;
-    if (count == 0)
-      delete this;
-    return count;
-  }
-
 private:
-  ~TargetHandler() { mTarget->Release(); }
+  ~TargetHandler() override { mTarget->Release(); }
 
-  std::atomic<Steinberg::uint32> mRefCount{1};
   ITimerScheduler::Target* mTarget;
 };
 

@@ -1,4 +1,4 @@
-// Tests of the graphics value types: rectangle arithmetic and pixel alignment, colour specs, text styles, matrices.
+// Tests of the graphics value types: rectangle arithmetic and pixel alignment, colour sets, text styles, matrices.
 #include "Graphics/GraphicsConstants.h"
 #include "Graphics/GraphicsTypes.h"
 
@@ -68,12 +68,12 @@ TEST(IRECT, PixelAlignmentCoversTheRectangleOnWholeDevicePixels)
 
 TEST(IVColorSpec, ListFillsSlotsInOrderAndDefaultsTheRest)
 {
-  const IVColorSpec spec{COLOR_RED, COLOR_GREEN, COLOR_BLUE};
-  EXPECT_EQ(spec.GetColor(kBG), COLOR_RED);
-  EXPECT_EQ(spec.GetColor(kFG), COLOR_GREEN);
-  EXPECT_EQ(spec.GetColor(kPR), COLOR_BLUE);
-  EXPECT_EQ(spec.GetColor(kFR), DEFAULT_FRCOLOR);
-  EXPECT_EQ(spec.GetColor(kX3), DEFAULT_X3COLOR);
+  const IVColorSpec colors{COLOR_RED, COLOR_GREEN, COLOR_BLUE};
+  EXPECT_EQ(colors.GetColor(kBG), COLOR_RED);
+  EXPECT_EQ(colors.GetColor(kFG), COLOR_GREEN);
+  EXPECT_EQ(colors.GetColor(kPR), COLOR_BLUE);
+  EXPECT_EQ(colors.GetColor(kFR), DEFAULT_FRCOLOR);
+  EXPECT_EQ(colors.GetColor(kX3), DEFAULT_X3COLOR);
 
   const IVColorSpec empty;
   for (int slot = 0; slot < kNumVColors; ++slot)
@@ -86,12 +86,12 @@ TEST(IVColorSpec, MoreThanNineColoursNeverWritePastTheLastSlot)
 {
   struct Guarded
   {
-    IVColorSpec spec;
+    IVColorSpec colors;
     IColor after = IColor(1, 2, 3, 4);
   };
   Guarded guarded{IVColorSpec{COLOR_RED, COLOR_RED, COLOR_RED, COLOR_RED, COLOR_RED, COLOR_RED, COLOR_RED, COLOR_RED,
                               COLOR_GREEN, COLOR_BLUE, COLOR_YELLOW}};
-  EXPECT_EQ(guarded.spec.GetColor(kX3), COLOR_GREEN);
+  EXPECT_EQ(guarded.colors.GetColor(kX3), COLOR_GREEN);
   EXPECT_EQ(guarded.after, IColor(1, 2, 3, 4));
 }
 

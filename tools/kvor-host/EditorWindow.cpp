@@ -1,6 +1,7 @@
 // EditorWindow: the top-level window, the plug frame that resizes it, its close button, and its screenshot.
 #include "tools/kvor-host/EditorWindow.h"
 
+#include "Plug/VST3/SDK/RefCounted.h"
 #include "pluginterfaces/gui/iplugviewcontentscalesupport.h"
 #include "tools/host/LinuxRunLoop.h"
 
@@ -12,7 +13,6 @@
 #include <stb/stb_image_write.h>
 
 #include <algorithm>
-#include <atomic>
 
 using namespace Steinberg;
 
@@ -42,27 +42,6 @@ uint8_t Channel(unsigned long pixel, unsigned long mask)
   return static_cast<uint8_t>((((pixel & mask) >> shift) * 255 + max / 2) / max);
 }
 
-/** A reference-counted object the plug-in may hold a little longer than the window lives. */
-template <class Interface>
-class Counted : public Interface
-{
-public:
-  uint32 PLUGIN_API addRef() override { return ++mRefCount; }
-  uint32 PLUGIN_API release() override
-  {
-    const uint32 count = --mRefCount;
-    if (count == 0)
-      delete this;
-    return count;
-  }
-
-protected:
-  virtual ~Counted() = default;
-
-private:
-  std::atomic<uint32> mRefCount{1};
-};
-
 } // namespace
 
 struct EditorWindow::State
@@ -80,7 +59,7 @@ struct EditorWindow::State
 namespace {
 
 /** The frame given to the view: a resize request resizes the window and tells the view its new size. */
-class HostPlugFrame final : public Counted<IPlugFrame>
+class HostPlugFrame final : public plug::RefCounted<IPlugFrame>
 {
 public:
   explicit HostPlugFrame(EditorWindow::State& state) : mState(&state) {}
@@ -117,7 +96,7 @@ private:
 };
 
 /** Reads the window's events when its connection has some: the close button ends the run. */
-class HostWindowEvents final : public Counted<Linux::IEventHandler>
+class HostWindowEvents final : public plug::RefCounted<Linux::IEventHandler>
 {
 public:
   explicit HostWindowEvents(EditorWindow::State& state) : mState(&state) {}

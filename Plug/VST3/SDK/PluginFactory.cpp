@@ -101,19 +101,6 @@ tresult PLUGIN_API PluginFactory::queryInterface(const TUID iid, void** obj) noe
   return kNoInterface;
 }
 
-uint32 PLUGIN_API PluginFactory::addRef() noexcept
-{
-  return ++mRefCount;
-}
-
-uint32 PLUGIN_API PluginFactory::release() noexcept
-{
-  const uint32 left = --mRefCount;
-  if (left == 0)
-    delete this;
-  return left;
-}
-
 tresult PLUGIN_API PluginFactory::getFactoryInfo(PFactoryInfo* info) noexcept
 {
   if (!info)

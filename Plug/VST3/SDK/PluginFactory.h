@@ -1,11 +1,11 @@
 // PluginFactory: the module's VST3 class factory (IPluginFactory3), which lists its classes and creates instances.
 #pragma once
 
-#include <atomic>
 #include <vector>
 
 #include "pluginterfaces/base/ipluginbase.h"
 #include "pluginterfaces/base/smartpointer.h"
+#include "Plug/VST3/SDK/RefCounted.h"
 
 namespace plug {
 
@@ -16,7 +16,7 @@ constexpr const char* VST_VERSION_STRING = "VST 3.7.6";
 /** The class factory a module hands out from GetPluginFactory. It starts with one reference (the caller's) and
  *  deletes itself at the last release; if it was given a global slot (the module's "current factory" pointer that
  *  GetPluginFactory consults), it clears that slot then, so the next GetPluginFactory builds a fresh factory. */
-class PluginFactory : public Steinberg::IPluginFactory3
+class PluginFactory : public RefCounted<Steinberg::IPluginFactory3>
 {
 public:
   /** Makes an object of a registered class holding one reference, or null. */
@@ -34,8 +34,6 @@ public:
 
   //--- FUnknown
   Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID iid, void** obj) noexcept SMTG_OVERRIDE;
-  Steinberg::uint32 PLUGIN_API addRef() noexcept SMTG_OVERRIDE;
-  Steinberg::uint32 PLUGIN_API release() noexcept SMTG_OVERRIDE;
 
   //--- IPluginFactory
   Steinberg::tresult PLUGIN_API getFactoryInfo(Steinberg::PFactoryInfo* info) noexcept SMTG_OVERRIDE;
@@ -58,12 +56,11 @@ private:
     void* mContext;
   };
 
-  virtual ~PluginFactory();
+  ~PluginFactory() override;
 
   const ClassEntry* FindClass(Steinberg::FIDString cid) const;
   const ClassEntry* ClassAt(Steinberg::int32 index) const;
 
-  std::atomic<Steinberg::uint32> mRefCount{1};
   Steinberg::PFactoryInfo mInfo;
   std::vector<ClassEntry> mClasses;
   Steinberg::IPtr<Steinberg::FUnknown> mHostContext;

@@ -1,4 +1,4 @@
-// Tests of whole-file rendering: change specs, which block a change lands in, rendering through the fixture at both
+// Tests of whole-file rendering: change arguments, which block a change lands in, rendering through the fixture at both
 // sample sizes, audio files, level measurement and the demo signal.
 #include <cmath>
 
