@@ -4,6 +4,7 @@
 #include "Graphics/Drawing/SurfacePainter.h"
 #include "Graphics/GraphicsConstants.h"
 #include "Graphics/IPopupMenu.h"
+#include "Graphics/Platforms/VirtualKeys.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,16 +31,6 @@ constexpr float kWheelStep = 3.f * kItemHeight;
 constexpr int kMaxDepth = 32;         // levels deeper than this are not opened
 constexpr int kDragSlopPx = 4;        // a drag from the opening press must travel this far to count
 
-constexpr int kVKReturn = 0x0D;
-constexpr int kVKEnter = 0x800D;
-constexpr int kVKEscape = 0x1B;
-constexpr int kVKSpace = 0x20;
-constexpr int kVKEnd = 0x23;
-constexpr int kVKHome = 0x24;
-constexpr int kVKLeft = 0x25;
-constexpr int kVKUp = 0x26;
-constexpr int kVKRight = 0x27;
-constexpr int kVKDown = 0x28;
 
 constexpr int kWheelUp = 4;
 constexpr int kWheelDown = 5;
@@ -466,23 +457,23 @@ PlatformMenu::EOutcome PlatformMenu::OnKey(const IKeyPress& key)
   int target = -1;
   switch (key.VK)
   {
-    case kVKEscape: return EOutcome::Cancelled;
-    case kVKReturn:
-    case kVKEnter:
-    case kVKSpace: return Activate(levelIdx, false);
-    case kVKRight: return Activate(levelIdx, true);
-    case kVKLeft:
+    case vk::kEscape: return EOutcome::Cancelled;
+    case vk::kReturn:
+    case vk::kEnter:
+    case vk::kSpace: return Activate(levelIdx, false);
+    case vk::kRight: return Activate(levelIdx, true);
+    case vk::kLeft:
       if (NLevels() > levelIdx + 1)
         CloseLevelsAfter(levelIdx);
       else if (levelIdx > 0)
         CloseLevelsAfter(levelIdx - 1);
       return EOutcome::Open;
-    case kVKDown: target = NextSelectable(level, level.highlight, 1); break;
-    case kVKUp:
+    case vk::kDown: target = NextSelectable(level, level.highlight, 1); break;
+    case vk::kUp:
       target = NextSelectable(level, level.highlight < 0 ? static_cast<int>(level.entries.size()) : level.highlight, -1);
       break;
-    case kVKHome: target = NextSelectable(level, -1, 1); break;
-    case kVKEnd: target = NextSelectable(level, static_cast<int>(level.entries.size()), -1); break;
+    case vk::kHome: target = NextSelectable(level, -1, 1); break;
+    case vk::kEnd: target = NextSelectable(level, static_cast<int>(level.entries.size()), -1); break;
     default: return EOutcome::Open;
   }
   if (target >= 0)

@@ -2,6 +2,7 @@
 #include "Graphics/Platforms/PlatformTextField.h"
 
 #include "Graphics/Drawing/SurfacePainter.h"
+#include "Graphics/Platforms/VirtualKeys.h"
 #include "Plug/PlugParameter.h"
 
 #include <algorithm>
@@ -15,15 +16,6 @@ namespace {
 
 constexpr float kPadding = 2.f;    // points between the field's edge and its text
 constexpr float kCaretWidth = 1.f; // points
-constexpr int kVKBackSpace = 0x08;
-constexpr int kVKReturn = 0x0D;
-constexpr int kVKEnter = 0x800D; // the keypad's
-constexpr int kVKEscape = 0x1B;
-constexpr int kVKEnd = 0x23;
-constexpr int kVKHome = 0x24;
-constexpr int kVKLeft = 0x25;
-constexpr int kVKRight = 0x27;
-constexpr int kVKDelete = 0x2E;
 constexpr int kVKSelectAll = 'A'; // with Control
 
 bool IsContinuation(unsigned char c)
@@ -115,19 +107,19 @@ PlatformTextField::EKeyResult PlatformTextField::OnKey(const IKeyPress& key)
 {
   switch (key.VK)
   {
-    case kVKReturn:
-    case kVKEnter: return EKeyResult::Commit;
-    case kVKEscape: return EKeyResult::Cancel;
-    case kVKBackSpace:
-    case kVKDelete:
+    case vk::kReturn:
+    case vk::kEnter: return EKeyResult::Commit;
+    case vk::kEscape: return EKeyResult::Cancel;
+    case vk::kBackSpace:
+    case vk::kDelete:
       if (!HasSelection())
-        mAnchor = key.VK == kVKBackSpace ? PreviousBoundary(mCaret) : NextBoundary(mCaret);
+        mAnchor = key.VK == vk::kBackSpace ? PreviousBoundary(mCaret) : NextBoundary(mCaret);
       DeleteSelection();
       return EKeyResult::Handled;
-    case kVKLeft:
-    case kVKRight: Step(key.VK == kVKRight, key.S); return EKeyResult::Handled;
-    case kVKHome: PlaceCaret(0, key.S); return EKeyResult::Handled;
-    case kVKEnd: PlaceCaret(static_cast<int>(mText.size()), key.S); return EKeyResult::Handled;
+    case vk::kLeft:
+    case vk::kRight: Step(key.VK == vk::kRight, key.S); return EKeyResult::Handled;
+    case vk::kHome: PlaceCaret(0, key.S); return EKeyResult::Handled;
+    case vk::kEnd: PlaceCaret(static_cast<int>(mText.size()), key.S); return EKeyResult::Handled;
     default: break;
   }
   if (key.C)

@@ -1,5 +1,5 @@
 // Tests of the menus and text fields the Linux platform layer shows for a control's prompts, driven through XTest.
-#include "support/EditorSession.h"
+#include "PlugEditorTest.h"
 
 #include "Graphics/IControl.h"
 #include "Graphics/IPopupMenu.h"
@@ -9,7 +9,6 @@
 #include "support/EditorTestConfig.h"
 #include "support/HostGLContext.h"
 #include "tools/host/ComponentHandler.h"
-#include "tools/host/HostApplication.h"
 
 #include <X11/keysym.h>
 
@@ -19,7 +18,6 @@
 using namespace plug;
 using namespace plug::graphics;
 using namespace plug::test;
-using Steinberg::kResultOk;
 using ECall = host::ComponentHandler::ECall;
 
 namespace {
@@ -129,33 +127,21 @@ public:
   MenuButton* mButton = nullptr;
 };
 
-class LinuxPromptsTest : public EditorSession
+/** The prompt plug-in's editor with a host that records the edit gestures. */
+class LinuxPromptsTest : public PlugEditorTest<PromptPlug>
 {
 protected:
   void SetUp() override
   {
-    EditorSession::SetUp();
-    if (HasFatalFailure())
-      return;
-    ASSERT_EQ(mPlug->initialize(static_cast<Steinberg::Vst::IHostApplication*>(mContext.get())), kResultOk);
-    mPlug->setComponentHandler(mHandler);
-    ASSERT_TRUE(CreateView(static_cast<Steinberg::Vst::IEditController*>(mPlug.get())));
+    PlugEditorTest::SetUp();
+    if (!HasFatalFailure())
+      mPlug->setComponentHandler(mHandler);
   }
 
   void TearDown() override
   {
-    EditorSession::TearDown();
     mPlug->setComponentHandler(nullptr);
-    mPlug->terminate();
-    mPlug = nullptr;
-  }
-
-  /** Attached and drawn once. */
-  void Open()
-  {
-    ASSERT_TRUE(Attach());
-    ASSERT_NE(mPlug->UI(), nullptr);
-    ASSERT_TRUE(RunUntil([&] { return mPlug->UI()->GetFrameStats().mDrawnFrames > 0; })) << "no frame was drawn";
+    PlugEditorTest::TearDown();
   }
 
   int ModeValue() const { return static_cast<int>(mPlug->GetParam(kMode)->Value()); }
@@ -281,9 +267,7 @@ protected:
     Settle(std::chrono::milliseconds(50));
   }
 
-  Steinberg::IPtr<host::HostApplication> mContext = Steinberg::owned(new host::HostApplication());
   Steinberg::IPtr<host::ComponentHandler> mHandler = Steinberg::owned(new host::ComponentHandler());
-  Steinberg::IPtr<PromptPlug> mPlug = Steinberg::owned(new PromptPlug());
 };
 
 TEST_F(LinuxPromptsTest, AListPromptShowsAMenuBelowItsControlAndKeysChooseTheValue)

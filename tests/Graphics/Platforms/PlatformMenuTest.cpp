@@ -2,6 +2,7 @@
 #include "Graphics/Platforms/PlatformMenu.h"
 
 #include "Graphics/IPopupMenu.h"
+#include "Graphics/Platforms/VirtualKeys.h"
 
 #include <gtest/gtest.h>
 
@@ -13,16 +14,9 @@ using namespace plug;
 using namespace plug::graphics;
 using Outcome = PlatformMenu::EOutcome;
 using Flags = IPopupMenu::Item;
+using namespace plug::graphics::vk;
 
 namespace {
-
-constexpr int kReturn = 0x0D;
-constexpr int kEscape = 0x1B;
-constexpr int kLeft = 0x25;
-constexpr int kUp = 0x26;
-constexpr int kRight = 0x27;
-constexpr int kDown = 0x28;
-constexpr int kEnd = 0x23;
 
 // The layout the menu promises: 22-point items, 9-point separators, 4 points above the first item.
 constexpr float kItem = 22.f;

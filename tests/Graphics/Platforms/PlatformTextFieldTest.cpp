@@ -1,6 +1,7 @@
 // Tests of the text entry's editing state: what each kind of field takes, the length limit and the editing keys.
 #include "Graphics/Platforms/PlatformTextField.h"
 
+#include "Graphics/Platforms/VirtualKeys.h"
 #include "Plug/PlugParameter.h"
 
 #include <gtest/gtest.h>
@@ -12,17 +13,9 @@ using namespace plug;
 using namespace plug::graphics;
 using Chars = PlatformTextField::ECharacters;
 using Result = PlatformTextField::EKeyResult;
+using namespace plug::graphics::vk;
 
 namespace {
-
-constexpr int kBackSpace = 0x08;
-constexpr int kReturn = 0x0D;
-constexpr int kEscape = 0x1B;
-constexpr int kEnd = 0x23;
-constexpr int kHome = 0x24;
-constexpr int kLeft = 0x25;
-constexpr int kRight = 0x27;
-constexpr int kDelete = 0x2E;
 
 PlatformTextField Field(const char* text, Chars chars = Chars::Any, int length = 7)
 {
@@ -147,8 +140,8 @@ TEST(PlatformTextField, ReturnAndEnterCommitEscapeCancels)
 {
   PlatformTextField field = Field("1");
   EXPECT_EQ(field.OnKey(Key(kReturn)), Result::Commit);
-  EXPECT_EQ(field.OnKey(Key(0x800D)), Result::Commit) << "the keypad's Enter";
+  EXPECT_EQ(field.OnKey(Key(kEnter)), Result::Commit) << "the keypad's Enter";
   EXPECT_EQ(field.OnKey(Key(kEscape)), Result::Cancel);
-  EXPECT_EQ(field.OnKey(Key(0x70)), Result::Handled) << "F1 is taken and does nothing";
+  EXPECT_EQ(field.OnKey(Key(kF1)), Result::Handled) << "F1 is taken and does nothing";
   EXPECT_EQ(field.GetText(), "1");
 }
