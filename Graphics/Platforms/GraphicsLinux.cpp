@@ -59,6 +59,8 @@ void* GraphicsLinux::OpenWindow(void* pParent)
 
 void GraphicsLinux::CloseWindow()
 {
+  // Menus and text fields draw with the window's context and hold its input: they go first.
+  mPrompts.CloseAll();
   mWindow.Close();
   mMouseOutDuringDrag = false;
 }
@@ -83,6 +85,7 @@ void GraphicsLinux::PlatformResize(bool)
   int heightPx = 0;
   DeviceSize(widthPx, heightPx);
   mWindow.Resize(widthPx, heightPx);
+  mPrompts.OnScaleChanged();
 }
 
 float GraphicsLinux::GetPlatformWindowScale() const
@@ -186,7 +189,8 @@ void GraphicsLinux::Draw(int widthPx, int heightPx)
 
 void GraphicsLinux::OnMouseEvent(const PlatformMouseEvent& event)
 {
-  HandleMouse(event);
+  if (!mPrompts.OnMouse(event))
+    HandleMouse(event);
 }
 
 void GraphicsLinux::HandleMouse(const PlatformMouseEvent& event)
@@ -230,6 +234,8 @@ void GraphicsLinux::HandleMouse(const PlatformMouseEvent& event)
 
 bool GraphicsLinux::OnKeyEvent(const PlatformKeyEvent& event)
 {
+  if (mPrompts.OnKey(event))
+    return true;
   return event.isUp ? OnKeyUp(event.x, event.y, event.key) : OnKeyDown(event.x, event.y, event.key);
 }
 

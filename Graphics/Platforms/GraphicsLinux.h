@@ -3,6 +3,7 @@
 
 #include "Graphics/Drawing/GraphicsNanoVG.h"
 #include "Graphics/Platforms/LinuxFonts.h"
+#include "Graphics/Platforms/LinuxPrompts.h"
 #include "Graphics/Platforms/PlatformEvents.h"
 #include "Graphics/Platforms/X11EditorWindow.h"
 
@@ -141,18 +142,28 @@ public:
   /** Thread: main. Called when the backend took a font. Default: its descriptor goes into the shared cache. */
   void CachePlatformFont(const char* fontID, const PlatformFontPtr& font) override;
 
-  // ======== What this platform leaves out ========
+  // ======== Prompts: text fields and menus drawn here (LinuxPrompts) ========
 
-  /** Thread: main. Called to end a platform text entry. Default: nothing (none is ever left open here). */
-  void ForceEndUserEdit() override {}
-  /** Thread: main. Called when tooltips change. Default: nothing (tooltips have no meaning here). */
-  void UpdateTooltips() override {}
-  /** Thread: main. Called to open a platform text entry. Default: no field can be shown here: the entry ends at
-   * once, cancelled. */
+  /** Thread: main. Called to end the text entry, its text dropped. Default: the field closes and the engine hears
+   * OnTextEntryCancelled; nothing when none is open. */
+  void ForceEndUserEdit() override;
+  /** Thread: main. Called to open a text entry. Default: a field in a child window over bounds; while closed, or
+   * when no field can be made, the entry ends at once, cancelled. */
   void CreatePlatformTextEntry(int paramIdx, const IText& text, const IRECT& bounds, int length,
                                const char* str) override;
-  /** Thread: main. Called to show a platform menu. Default: none is shown; answered at once with no choice. */
+  /** Thread: main. Called to show a menu. Default: asynchronous (null, isAsync set): the menu shows on the next
+   * pump, and its choice arrives later through SetControlValueAfterPopupMenu; a menu still open is closed first,
+   * unreported. While closed: answered at once with no choice. */
   IPopupMenu* CreatePlatformPopupMenu(IPopupMenu& menu, const IRECT& bounds, bool& isAsync) override;
+  /** Thread: main. Called when the control of the open menu goes. Default: the menu closes unreported. */
+  void DismissPlatformPopupMenu() override;
+  /** The menus and text fields, for tests. */
+  const LinuxPrompts& GetPrompts() const { return mPrompts; }
+
+  // ======== What this platform leaves out ========
+
+  /** Thread: main. Called when tooltips change. Default: nothing (tooltips have no meaning here). */
+  void UpdateTooltips() override {}
 
 private:
   // The window's calls (IPlatformWindowClient), all from inside its open, close or pump.
@@ -162,6 +173,11 @@ private:
   void Draw(int widthPx, int heightPx) override;
   void OnMouseEvent(const PlatformMouseEvent& event) override;
   bool OnKeyEvent(const PlatformKeyEvent& event) override;
+  void OnFocusChanged(bool focused) override;
+  void OnEventsHandled() override;
+  void OnSurfaceExposed(unsigned long surface) override;
+  void OnGrabbedPointer(const PlatformGrabbedPointerEvent& event) override;
+  void OnGrabbedKey(const PlatformKeyEvent& event) override;
 
   /** Runs fn with the window's GL context current; directly while no window is open (the backend then has no
    * context and touches no GL). False when the window is open but its context cannot be made current. */
@@ -175,6 +191,7 @@ private:
   StrBuf mBundleID;
   // Mutable: const engine entries (text measuring) still need the context made current.
   mutable X11EditorWindow mWindow{*this};
+  LinuxPrompts mPrompts{*this, mWindow};
   IRECTList mDirtyRects;
   EditorFrameStats mStats;
   std::function<void(const EditorFrameStats&)> mFrameObserver;

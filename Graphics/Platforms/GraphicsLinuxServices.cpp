@@ -1,4 +1,4 @@
-// GraphicsLinux: the desktop services of the editor: clipboard, dialogs, URLs, fonts, and the prompts left out.
+// GraphicsLinux: the desktop services of the editor: clipboard, dialogs, URLs and fonts.
 #include "Graphics/Platforms/GraphicsLinux.h"
 
 #include "Graphics/Platforms/LinuxDialogs.h"
@@ -106,19 +106,6 @@ PlatformFontPtr GraphicsLinux::LoadPlatformFont(const char* fontID, const char* 
 void GraphicsLinux::CachePlatformFont(const char* fontID, const PlatformFontPtr& font)
 {
   LinuxFontHelpers::CachePlatformFont(fontID, font, SharedFontDescriptorCache());
-}
-
-// ---- Prompts this platform does not show ----
-
-void GraphicsLinux::CreatePlatformTextEntry(int, const IText&, const IRECT&, int, const char*)
-{
-  OnTextEntryCancelled();
-}
-
-IPopupMenu* GraphicsLinux::CreatePlatformPopupMenu(IPopupMenu&, const IRECT&, bool& isAsync)
-{
-  isAsync = false;
-  return nullptr;
 }
 
 } // namespace graphics

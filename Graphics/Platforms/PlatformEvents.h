@@ -37,6 +37,24 @@ struct PlatformKeyEvent
   float y = 0.f;
 };
 
+enum class EGrabbedPointer : int
+{
+  Press,
+  Release,
+  Motion
+};
+
+/** A pointer event while a platform window holds the pointer (a menu is open): wherever it happens, in device
+ *  pixels on the screen. X button numbers: 1 left, 2 middle, 3 right, 4 and 5 the wheel, 6 and 7 sideways. */
+struct PlatformGrabbedPointerEvent
+{
+  EGrabbedPointer type = EGrabbedPointer::Motion;
+  int button = 0;          // of a press or a release
+  bool buttonHeld = false; // a button is down during a motion
+  int x = 0;
+  int y = 0;
+};
+
 /** What a platform window drives: the engine's platform class implements it. Every call comes on the main
  *  thread from inside the window's pump or its open and close. */
 class IPlatformWindowClient
@@ -75,8 +93,19 @@ public:
     (void)widthPx;
     (void)heightPx;
   }
-  /** Thread: main. Called when the window gained or lost the keyboard focus. Default: nothing. */
+  /** Thread: main. Called when the window gained or lost the keyboard focus (not for the passing changes a grab
+   *  makes). Default: nothing. */
   virtual void OnFocusChanged(bool focused) { (void)focused; }
+  /** Thread: main. Called once per pump after its events, before IsDirty. Default: nothing. */
+  virtual void OnEventsHandled() {}
+  /** Thread: main. Called when one of the window's surfaces (its menus, text fields) was exposed and must be drawn
+   *  again. Default: nothing. */
+  virtual void OnSurfaceExposed(unsigned long surface) { (void)surface; }
+  /** Thread: main. Called for every pointer event while the window holds the input (GrabInput). Default:
+   *  nothing. */
+  virtual void OnGrabbedPointer(const PlatformGrabbedPointerEvent& event) { (void)event; }
+  /** Thread: main. Called for every key press and release while the window holds the input. Default: nothing. */
+  virtual void OnGrabbedKey(const PlatformKeyEvent& event) { (void)event; }
 };
 
 } // namespace graphics

@@ -105,6 +105,9 @@ bool X11EditorWindow::Impl::CreateWindow(unsigned long parent, const Options& op
     return false;
 
   mParent = parent;
+  mRoot = parentAttributes.root;
+  mScreenWidth = WidthOfScreen(parentAttributes.screen);
+  mScreenHeight = HeightOfScreen(parentAttributes.screen);
   mWidth = options.width;
   mHeight = options.height;
   mColormap = XCreateColormap(mDisplay, parentAttributes.root, mVisual->visual, AllocNone);
@@ -175,6 +178,8 @@ void X11EditorWindow::Impl::Destroy()
 
   {
     ScopedXErrorTrap trap(mConnectionLost ? nullptr : mDisplay);
+    // Menus and text fields first: they hold the input grab and draw with the context.
+    DestroySurfaces();
     CloseInputMethod();
     DestroyContext();
     if (!mConnectionLost)
@@ -197,6 +202,9 @@ void X11EditorWindow::Impl::Destroy()
   mDisplay = nullptr;
   mWindow = 0;
   mParent = 0;
+  mRoot = 0;
+  mScreenWidth = 0;
+  mScreenHeight = 0;
   mColormap = 0;
   mConfig = nullptr;
   mVisual = nullptr;
@@ -255,6 +263,9 @@ void X11EditorWindow::Pump()
     }
   }
   if (impl.mConnectionLost)
+    return;
+  impl.mClient.OnEventsHandled();
+  if (alive.expired() || impl.mConnectionLost)
     return;
   if ((impl.mClient.IsDirty() || impl.mPendingFrames > 0) && impl.Drawable())
   {

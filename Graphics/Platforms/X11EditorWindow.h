@@ -93,6 +93,41 @@ public:
   /** Takes the CLIPBOARD selection with text; the window serves it to other clients while it is open. */
   bool SetClipboardText(const char* text);
 
+  // ======== Windows of the editor's own: menus and text fields ========
+
+  /** Where a surface goes: on the screen above every other window (a menu: override-redirect, placed in screen
+   *  coordinates) or inside the editor window (a text field: a child, placed in the window's device pixels). */
+  enum class ESurface
+  {
+    Screen,
+    Child
+  };
+
+  /** Opens and shows a window of the editor's own with the editor's visual, drawn with the editor's GL context
+   *  (DrawSurface), showing the cursor kind over it. It selects no input: the pointer events of a child reach the
+   *  editor window as the editor's own, a screen surface gets its input through GrabInput; its exposures reach the
+   *  client's OnSurfaceExposed. 0 when closed or when it cannot be made. Close destroys every surface left. */
+  unsigned long OpenSurface(ESurface kind, int x, int y, int widthPx, int heightPx, ECursor cursor = ECursor::Arrow);
+  /** Moves and resizes a surface (sizes at least 1). */
+  void MoveSurface(unsigned long surface, int x, int y, int widthPx, int heightPx);
+  /** Destroys a surface, releasing the input first when it holds it. Unknown ids are ignored. */
+  void CloseSurface(unsigned long surface);
+  /** Runs draw(widthPx, heightPx) with the GL context current on the surface and the viewport over it, then shows
+   *  what it drew; false (draw not run) when closed, the id is unknown or the context cannot be made current. */
+  bool DrawSurface(unsigned long surface, const std::function<void(int, int)>& draw);
+  /** Takes the pointer and the keyboard for a screen surface: every pointer and key event then goes to the
+   *  client's OnGrabbedPointer and OnGrabbedKey, wherever it happens, until ReleaseInput, CloseSurface of that
+   *  surface or Close. False, with nothing taken, when another client holds either. */
+  bool GrabInput(unsigned long surface);
+  void ReleaseInput();
+  bool HasInputGrab() const;
+  /** The size of the screen the window is on (device pixels); false when closed. */
+  bool GetScreenSize(int& widthPx, int& heightPx) const;
+  /** A point of the editor window (device pixels) in screen coordinates; false when closed. */
+  bool ToScreen(int xPx, int yPx, int& screenX, int& screenY) const;
+  /** Gives the editor window the keyboard focus (a text field inside it is about to be typed into). */
+  void TakeFocus();
+
   struct Impl;
 
 private:

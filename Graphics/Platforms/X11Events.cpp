@@ -53,8 +53,12 @@ void X11EditorWindow::Impl::HandleEvent(XEvent& event)
   switch (event.type)
   {
     case Expose:
-      if (event.xexpose.count == 0)
+      if (event.xexpose.count != 0)
+        break;
+      if (event.xexpose.window == mWindow)
         NeedFrames(1);
+      else if (FindSurface(event.xexpose.window))
+        mClient.OnSurfaceExposed(event.xexpose.window);
       break;
     case ConfigureNotify:
       if (event.xconfigure.window == mWindow &&
@@ -72,14 +76,18 @@ void X11EditorWindow::Impl::HandleEvent(XEvent& event)
       break;
     case ButtonPress:
     case ButtonRelease:
-      HandleButton(event.xbutton, event.type == ButtonPress);
+      if (!RouteGrabbedPointer(event))
+        HandleButton(event.xbutton, event.type == ButtonPress);
       break;
     case MotionNotify:
-      HandleMotion(event.xmotion);
+      if (!RouteGrabbedPointer(event))
+        HandleMotion(event.xmotion);
       break;
     case EnterNotify:
     case LeaveNotify:
-      HandleCrossing(event.xcrossing, event.type == EnterNotify);
+      // While a menu holds the pointer, crossings say nothing about the editor.
+      if (!mGrab)
+        HandleCrossing(event.xcrossing, event.type == EnterNotify);
       break;
     case KeyPress:
     case KeyRelease:
@@ -89,7 +97,9 @@ void X11EditorWindow::Impl::HandleEvent(XEvent& event)
     case FocusOut:
       if (mInputContext)
         (event.type == FocusIn ? XSetICFocus : XUnsetICFocus)(mInputContext);
-      mClient.OnFocusChanged(event.type == FocusIn);
+      // A keyboard grab (a menu's, or another client's) only lends the focus; the pointer's focus is none.
+      if (event.xfocus.mode != NotifyGrab && event.xfocus.mode != NotifyUngrab && event.xfocus.detail != NotifyPointer)
+        mClient.OnFocusChanged(event.type == FocusIn);
       break;
     case MappingNotify:
       XRefreshKeyboardMapping(&event.xmapping);
@@ -261,6 +271,11 @@ void X11EditorWindow::Impl::HandleKey(XKeyEvent& event, bool press)
   out.x = mPrevX;
   out.y = mPrevY;
 
+  if (mGrab)
+  {
+    mClient.OnGrabbedKey(out); // a menu's key: never the host's
+    return;
+  }
   const std::weak_ptr<bool> alive = mAlive;
   if (mClient.OnKeyEvent(out) || alive.expired())
     return;

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace plug {
 namespace graphics {
@@ -125,6 +126,17 @@ struct X11EditorWindow::Impl
   // Clipboard (X11Clipboard.cpp).
   void ServeSelection(const XSelectionRequestEvent& request);
 
+  // Surfaces and the input grab (X11Surfaces.cpp).
+  struct Surface
+  {
+    Window window = 0;
+    GLXWindow drawable = 0;
+  };
+  const Surface* FindSurface(Window window) const;
+  void DestroySurfaces();
+  /** Hands a pointer event to the client while the input is grabbed; true when it was one. */
+  bool RouteGrabbedPointer(const XEvent& event);
+
   IPlatformWindowClient& mClient;
 
   Display* mDisplay = nullptr;
@@ -174,6 +186,12 @@ struct X11EditorWindow::Impl
 
   std::string mClipboardText; // served while the window owns the CLIPBOARD selection
   bool mOwnsClipboard = false;
+
+  Window mRoot = 0;
+  int mScreenWidth = 0;  // device pixels
+  int mScreenHeight = 0;
+  std::vector<Surface> mSurfaces;
+  Window mGrab = 0; // the surface holding the pointer and the keyboard
 };
 
 } // namespace graphics

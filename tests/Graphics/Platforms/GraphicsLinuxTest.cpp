@@ -1,5 +1,5 @@
 // Tests of the Linux graphics object: an editor of the engine, drawn by NanoVG in an X11 window inside a host's.
-#include "support/EditorSession.h"
+#include "PlugEditorTest.h"
 
 #include "Graphics/IControlBases.h"
 #include "Graphics/Platforms/GraphicsLinux.h"
@@ -7,7 +7,6 @@
 #include "Plug/VST3/PlugVST3.h"
 #include "support/EditorTestConfig.h"
 #include "support/HostGLContext.h"
-#include "tools/host/HostApplication.h"
 
 using namespace plug;
 using namespace plug::graphics;
@@ -66,39 +65,7 @@ public:
   ShadeKnob* mKnob = nullptr;
 };
 
-class GraphicsLinuxTest : public EditorSession
-{
-protected:
-  void SetUp() override
-  {
-    EditorSession::SetUp();
-    if (HasFatalFailure())
-      return;
-    // A host context without a run loop: the editor finds it in the plug frame only.
-    ASSERT_EQ(mPlug->initialize(static_cast<Steinberg::Vst::IHostApplication*>(mContext.get())), kResultOk);
-    ASSERT_TRUE(CreateView(static_cast<Steinberg::Vst::IEditController*>(mPlug.get())));
-  }
-
-  void TearDown() override
-  {
-    EditorSession::TearDown();
-    mPlug->terminate();
-    mPlug = nullptr;
-  }
-
-  /** Attached and drawn once. */
-  void Open()
-  {
-    ASSERT_TRUE(Attach());
-    ASSERT_NE(mPlug->UI(), nullptr);
-    ASSERT_TRUE(RunUntil([&] { return mPlug->UI()->GetFrameStats().mDrawnFrames > 0; })) << "no frame was drawn";
-  }
-
-  uint64_t DrawnFrames() const { return mPlug->UI()->GetFrameStats().mDrawnFrames; }
-
-  Steinberg::IPtr<host::HostApplication> mContext = Steinberg::owned(new host::HostApplication());
-  Steinberg::IPtr<LinuxEditorPlug> mPlug = Steinberg::owned(new LinuxEditorPlug());
-};
+using GraphicsLinuxTest = PlugEditorTest<LinuxEditorPlug>;
 
 TEST_F(GraphicsLinuxTest, DrawsOnlyWhenSomethingChangesAndThenOnlyWhatChanged)
 {
