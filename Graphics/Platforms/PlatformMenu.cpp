@@ -31,11 +31,10 @@ constexpr float kWheelStep = 3.f * kItemHeight;
 constexpr int kMaxDepth = 32;         // levels deeper than this are not opened
 constexpr int kDragSlopPx = 4;        // a drag from the opening press must travel this far to count
 
-
+// The wheel arrives as pointer buttons: 4 up, 5 down, 6 and 7 sideways.
 constexpr int kWheelUp = 4;
 constexpr int kWheelDown = 5;
-constexpr int kWheelLeft = 6;
-constexpr int kWheelRight = 7;
+constexpr int kLastWheelButton = 7;
 
 // Colours.
 constexpr IColor kBackground(255, 248, 248, 248);
@@ -341,7 +340,7 @@ void PlatformMenu::Hover(int levelIdx, int y)
 PlatformMenu::EOutcome PlatformMenu::OnPointer(const PointerEvent& event)
 {
   const int levelIdx = LevelAt(event.x, event.y);
-  if (event.type == EGrabbedPointer::Press && event.button >= kWheelUp && event.button <= kWheelRight)
+  if (event.type == EGrabbedPointer::Press && event.button >= kWheelUp && event.button <= kLastWheelButton)
   {
     // The wheel scrolls the level under the pointer and never closes the menu.
     if (levelIdx >= 0 && (event.button == kWheelUp || event.button == kWheelDown))

@@ -486,8 +486,8 @@ TEST(PresetFileRefusal, DamagedBankFilesInTheParameterForm)
   std::vector<DamageCase> cases = HeaderDamage();
   cases.push_back(AddToInt("one preset fewer", 24, -1));
   cases.push_back(AddToInt("one preset more", 24, 1));
-  cases.push_back({"second program not CcnK", [second](std::string& f) { f[second] = 'c'; }});
-  cases.push_back({"second program of another form", [second](std::string& f) { f.replace(second + 8, 4, "FPCh"); }});
+  cases.push_back({"second program not CcnK", [=](std::string& f) { f[second] = 'c'; }});
+  cases.push_back({"second program of another form", [=](std::string& f) { f.replace(second + 8, 4, "FPCh"); }});
   cases.push_back(SetInt("second program of format version 2", second + 12, 2));
   cases.push_back(AddToInt("third program with a parameter more", third + 24, 1));
   cases.push_back(SetFloat("last value of the third program not a number", third + 56 + 4 * 4, kNaN));

@@ -57,6 +57,8 @@ class HeadlessNanoVG : public graphics::testkit::StubPlatform<graphics::Graphics
 {
 public:
   using StubPlatform::StubPlatform;
+  // The stub's font loader by family stays next to the two overridden here.
+  using StubPlatform::LoadPlatformFont;
 
   void* OpenWindow(void*) override { return nullptr; }
   void CloseWindow() override {}

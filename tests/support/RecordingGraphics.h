@@ -71,6 +71,9 @@ public:
   {
   }
 
+  // The font loaders recorded below are two of three; the stub keeps the third.
+  using StubPlatform<Graphics>::LoadPlatformFont;
+
   // ---- What the tests read and steer ----
 
   std::vector<Op> mOps;
