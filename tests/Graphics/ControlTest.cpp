@@ -412,23 +412,24 @@ TEST(BitmapControls, DrawsTheFrameCentredWithTheControlsBlend)
 
 TEST(BitmapControls, SwitchStepsByItsFramesAndCentres)
 {
-  IBSwitchControl two(0, 0, Strip(20, 40, 2), -1);
-  for (double expected : {1.0, 0.0})
+  struct Case
   {
-    two.OnMouseDown(0, 0, kLeft);
-    EXPECT_DOUBLE_EQ(two.GetValue(0), expected);
-  }
-  IBSwitchControl three(0, 0, Strip(20, 60, 3), -1);
-  for (double expected : {0.5, 1.0, 0.0})
+    int frames;
+    std::vector<double> sequence;
+  };
+  const Case cases[] = {
+    {2, {1.0, 0.0}},
+    {3, {0.5, 1.0, 0.0}},
+    {1, {1.0, 0.0}},
+  };
+  for (const Case& c : cases)
   {
-    three.OnMouseDown(0, 0, kLeft);
-    EXPECT_DOUBLE_EQ(three.GetValue(0), expected);
-  }
-  IBSwitchControl one(0, 0, Strip(20, 20, 1), -1);
-  for (double expected : {1.0, 0.0})
-  {
-    one.OnMouseDown(0, 0, kLeft);
-    EXPECT_DOUBLE_EQ(one.GetValue(0), expected);
+    IBSwitchControl sw(0, 0, Strip(20, 20 * c.frames, c.frames), -1);
+    for (double expected : c.sequence)
+    {
+      sw.OnMouseDown(0, 0, kLeft);
+      EXPECT_DOUBLE_EQ(sw.GetValue(0), expected) << c.frames << " frames";
+    }
   }
   IBSwitchControl eleven(0, 0, Strip(20, 220, 11), -1);
   eleven.SetValue(0.9999999999999999);

@@ -151,17 +151,25 @@ TEST(FontInfo, ReadsStayInsideTheData)
 
 TEST(FontInfo, RecordsPointingOutsideTheDataAreRefused)
 {
-  Bytes tableBeyond = MakeFace(u"F", u"R");
-  SetU32(tableBeyond, 12 + 8, 0x7FFFFFF0); // the first table's offset
-  EXPECT_FALSE(Read(tableBeyond).IsValid());
-
-  Bytes faceBeyond = MakeCollection({MakeFace(u"F", u"R")});
-  SetU32(faceBeyond, 12, 0x7FFFFFF0);
-  EXPECT_FALSE(Read(faceBeyond).IsValid());
-
-  Bytes countBeyond = MakeCollection({MakeFace(u"F", u"R")});
-  SetU32(countBeyond, 8, 0xFFFFFFFF);
-  EXPECT_FALSE(Read(countBeyond, 1000000).IsValid());
+  struct Case
+  {
+    const char* what;
+    Bytes font;
+    size_t at;
+    uint32_t value;
+    uint32_t faceIdx;
+  };
+  const Case cases[] = {
+    {"the first table's offset", MakeFace(u"F", u"R"), 12 + 8, 0x7FFFFFF0, 0},
+    {"the face's offset", MakeCollection({MakeFace(u"F", u"R")}), 12, 0x7FFFFFF0, 0},
+    {"the face count", MakeCollection({MakeFace(u"F", u"R")}), 8, 0xFFFFFFFF, 1000000},
+  };
+  for (const Case& c : cases)
+  {
+    Bytes font = c.font;
+    SetU32(font, c.at, c.value);
+    EXPECT_FALSE(Read(font, c.faceIdx).IsValid()) << c.what;
+  }
 
   // A name record whose string lies beyond the name table gives the empty text, not bytes from elsewhere.
   Bytes nameBeyond = MakeSfnt({{"head", HeadTable(1000)}, {"hhea", HheaTable(800, -200, 0)},

@@ -47,6 +47,16 @@ std::vector<uint8_t> Bytes(const IByteChunk& chunk)
   return std::vector<uint8_t>(data, data + chunk.Size());
 }
 
+/** An editor record as the delegate writes it: width, height, scale. */
+IByteChunk Record(int32_t width, int32_t height, float scale)
+{
+  IByteChunk chunk;
+  chunk.Put(&width);
+  chunk.Put(&height);
+  chunk.Put(&scale);
+  return chunk;
+}
+
 } // namespace
 
 TEST(GraphicsEditorDelegate, WithoutMakeFunctionNoEditorOpens)
@@ -111,15 +121,6 @@ TEST(GraphicsEditorDelegate, EditorRecordRoundTripsWhileClosed)
   EXPECT_EQ(reader.GetUI()->Width(), 200);
   EXPECT_EQ(reader.GetUI()->Height(), 500);
   EXPECT_FLOAT_EQ(reader.GetUI()->GetDrawScale(), 1.25f);
-}
-
-IByteChunk Record(int32_t width, int32_t height, float scale)
-{
-  IByteChunk chunk;
-  chunk.Put(&width);
-  chunk.Put(&height);
-  chunk.Put(&scale);
-  return chunk;
 }
 
 TEST(GraphicsEditorDelegate, ZeroRecordForgetsTheRememberedSizeAndRoundTripsAsZeros)

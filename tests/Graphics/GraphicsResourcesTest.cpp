@@ -23,6 +23,20 @@ namespace {
 
 constexpr const char* kBundleID = "org.kvor.test.graphics";
 
+/** A w × h PNG file in memory. */
+std::vector<unsigned char> PngBytes(int w, int h)
+{
+  std::vector<unsigned char> pixels(static_cast<size_t>(w * h * 4), 200);
+  std::vector<unsigned char> bytes;
+  stbi_write_png_to_func(
+    [](void* context, void* data, int size) {
+      auto* out = static_cast<std::vector<unsigned char>*>(context);
+      out->insert(out->end(), static_cast<unsigned char*>(data), static_cast<unsigned char*>(data) + size);
+    },
+    &bytes, w, h, 4, pixels.data(), w * 4);
+  return bytes;
+}
+
 /** A bundle resources folder of PNG files made by the test, registered under kBundleID. */
 class ResourcesTest : public ::testing::Test
 {
@@ -47,19 +61,6 @@ protected:
   void WriteText(const std::string& name, const std::string& text)
   {
     std::ofstream(mFolder / name, std::ios::binary) << text;
-  }
-
-  static std::vector<unsigned char> PngBytes(int w, int h)
-  {
-    std::vector<unsigned char> pixels(static_cast<size_t>(w * h * 4), 200);
-    std::vector<unsigned char> bytes;
-    stbi_write_png_to_func(
-      [](void* context, void* data, int size) {
-        auto* out = static_cast<std::vector<unsigned char>*>(context);
-        out->insert(out->end(), static_cast<unsigned char*>(data), static_cast<unsigned char*>(data) + size);
-      },
-      &bytes, w, h, 4, pixels.data(), w * 4);
-    return bytes;
   }
 
   test::TempFolder mTemp;
@@ -270,14 +271,7 @@ TEST(SharedBitmaps, GoWithTheLastEditor)
   const int before = LiveRecordingBitmaps();
   {
     Editor editor;
-    std::vector<unsigned char> bytes;
-    std::vector<unsigned char> pixels(16, 1);
-    stbi_write_png_to_func(
-      [](void* context, void* data, int size) {
-        auto* out = static_cast<std::vector<unsigned char>*>(context);
-        out->insert(out->end(), static_cast<unsigned char*>(data), static_cast<unsigned char*>(data) + size);
-      },
-      &bytes, 2, 2, 4, pixels.data(), 8);
+    const std::vector<unsigned char> bytes = PngBytes(2, 2);
     EXPECT_TRUE(editor.ui.LoadBitmap("tiny.png", bytes.data(), static_cast<int>(bytes.size())).IsValid());
     EXPECT_EQ(LiveRecordingBitmaps(), before + 1);
   }

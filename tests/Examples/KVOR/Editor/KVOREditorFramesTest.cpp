@@ -80,8 +80,7 @@ protected:
     const IRECT knob = UI()->GetControl(kLowGainKnob + 1)->GetRect();
     const IRECT bubble = UI()->GetBubbleControl()->GetRect();
     // Padded and aligned as the redraw pads and aligns them.
-    const IRECT around(std::floor(std::min(knob.L, bubble.L) - 0.75f), std::floor(std::min(knob.T, bubble.T) - 0.75f),
-                       std::ceil(std::max(knob.R, bubble.R) + 0.75f), std::ceil(std::max(knob.B, bubble.B) + 0.75f));
+    const IRECT around = knob.Union(bubble).Padded(0.75f).PixelAligned(1.f);
     int beyond = 0;
     for (const std::vector<IRECT>& rects : mFrames)
       beyond += std::any_of(rects.begin(), rects.end(), [&](const IRECT& r) {
