@@ -4,10 +4,10 @@
 #include "Graphics/Drawing/GraphicsNanoVG.h"
 #include "Graphics/GraphicsEditorDelegate.h"
 #include "support/HeadlessGL.h"
+#include "support/SfntBuilder.h"
 #include "support/StubPlatform.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -31,20 +31,6 @@ public:
   {
     ++DataCopies();
     return std::make_unique<graphics::IFontData>(mBytes.data(), static_cast<int>(mBytes.size()), 0);
-  }
-
-  /** The whole file, or nothing when it cannot be read. */
-  static std::vector<std::uint8_t> ReadFile(const char* path)
-  {
-    std::vector<std::uint8_t> bytes;
-    if (std::FILE* file = std::fopen(path, "rb"))
-    {
-      std::uint8_t chunk[4096];
-      for (size_t n; (n = std::fread(chunk, 1, sizeof(chunk), file)) > 0;)
-        bytes.insert(bytes.end(), chunk, chunk + n);
-      std::fclose(file);
-    }
-    return bytes;
   }
 
 private:
@@ -72,7 +58,7 @@ public:
     if (LocateResource(fileNameOrResID, "ttf", path, GetBundleID(), nullptr, GetSharedResourcesSubPath()) ==
         kNotFound)
       return nullptr;
-    std::vector<std::uint8_t> bytes = BytesFont::ReadFile(path.Get());
+    std::vector<std::uint8_t> bytes = ReadBytes(path.Get());
     if (bytes.empty())
       return nullptr;
     return std::make_unique<BytesFont>(std::move(bytes));

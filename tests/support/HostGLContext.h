@@ -1,6 +1,9 @@
 // HostGLContext: the GL context and X error handler a host has in place while it calls an editor, for checking.
 #pragma once
 
+// GoogleTest before Xlib: Xlib's macros (None, Bool ...) would break its declarations.
+#include <gtest/gtest.h>
+
 #include <GL/gl.h>
 #include <GL/glx.h>
 
@@ -79,6 +82,35 @@ inline XErrorHandler CurrentXErrorHandler()
   XSetErrorHandler(current);
   return current;
 }
+
+/** The host's side while it calls an editor: its own GL context current and its X error handler installed, the
+ *  errors counted from zero; the handler found before is put back at the end. */
+class HostState
+{
+public:
+  explicit HostState(Display* display)
+  : mContext(display)
+  , mPrevious(XSetErrorHandler(&HostXErrorHandler))
+  {
+    HostXErrors() = 0;
+  }
+  ~HostState() { XSetErrorHandler(mPrevious); }
+  HostState(const HostState&) = delete;
+  HostState& operator=(const HostState&) = delete;
+
+  const HostGLContext& Context() const { return mContext; }
+
+  /** The host's context is still current and its handler still installed after what the editor did. */
+  void ExpectKept(const char* after) const
+  {
+    EXPECT_TRUE(mContext.IsCurrent()) << "the host's GL context is not current after " << after;
+    EXPECT_EQ(CurrentXErrorHandler(), &HostXErrorHandler) << "the host's X error handler was replaced by " << after;
+  }
+
+private:
+  HostGLContext mContext;
+  XErrorHandler mPrevious;
+};
 
 } // namespace test
 } // namespace plug

@@ -1,4 +1,6 @@
 // Smoke test of NanoVG's OpenGL 3 renderer headless: a rect, a gradient and text drawn into a framebuffer, read back.
+#include "DrawingImage.h"
+
 #include "support/HeadlessGL.h"
 
 #define GL_GLEXT_PROTOTYPES 1
@@ -10,19 +12,14 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
-#include <vector>
-
 namespace {
+
+using plug::test::Image;
+using plug::test::Pixel;
 
 constexpr const char* kRobotoPath = KVOR_EDITOR_FONT;
 constexpr int kWidth = 128;
 constexpr int kHeight = 64;
-
-struct Pixel
-{
-  int r, g, b, a;
-};
 
 class NanoVGSmoke : public plug::test::HeadlessGLTest
 {
@@ -35,15 +32,11 @@ protected:
       nvgDeleteGL3(mContext);
   }
 
-  Pixel At(int x, int y) const
-  {
-    const std::uint8_t* p = &mPixels[(static_cast<std::size_t>(y) * kWidth + static_cast<std::size_t>(x)) * 4];
-    return {p[0], p[1], p[2], p[3]};
-  }
+  Pixel At(int x, int y) const { return mFrame.At(x, y); }
 
   NVGcontext* mContext = nullptr;
   NVGLUframebuffer* mFramebuffer = nullptr;
-  std::vector<std::uint8_t> mPixels;
+  Image mFrame;
 };
 
 } // namespace
@@ -78,7 +71,7 @@ TEST_F(NanoVGSmoke, DrawsRectGradientAndTextIntoAFramebuffer)
   nvgFillColor(mContext, white);
   nvgText(mContext, 6, 34, "KVOR", nullptr);
   nvgEndFrame(mContext);
-  mPixels = plug::test::ReadPixelsTopDown(kWidth, kHeight);
+  mFrame = Image{kWidth, kHeight, plug::test::ReadPixelsTopDown(kWidth, kHeight)};
   nvgluBindFramebuffer(nullptr);
   ASSERT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 

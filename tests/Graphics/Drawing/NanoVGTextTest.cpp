@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <string>
 
 using namespace plug;
@@ -153,7 +152,7 @@ TEST_F(TextTest, FontBytesAreCopiedOnceAndServeEveryEditorUntilTheLastGoes)
 TEST_F(TextTest, FontDataWithoutAUsableFaceIsRefusedAndNotKept)
 {
   Open(100, 40);
-  const std::vector<std::uint8_t> roboto = BytesFont::ReadFile(KVOR_EDITOR_FONT);
+  const std::vector<std::uint8_t> roboto = ReadBytes(KVOR_EDITOR_FONT);
   ASSERT_FALSE(roboto.empty());
   struct Case
   {

@@ -120,29 +120,22 @@ TEST_F(GraphicsLinuxTest, LeavingTheWindowDuringADragWaitsForTheReleaseToBeAMous
 
 TEST_F(GraphicsLinuxTest, TheHostsGLContextAndXErrorHandlerAreAsTheHostLeftThemAfterEveryCall)
 {
-  HostGLContext host(mHost->GetDisplay());
-  ASSERT_TRUE(host.IsCurrent()) << "the test cannot make a GL context of its own";
-  HostXErrors() = 0;
-  const XErrorHandler previous = XSetErrorHandler(&HostXErrorHandler);
+  const HostState host(mHost->GetDisplay());
+  ASSERT_TRUE(host.Context().IsCurrent()) << "the test cannot make a GL context of its own";
 
-  const auto expectHostsState = [&](const char* after) {
-    EXPECT_TRUE(host.IsCurrent()) << "the host's GL context is not current after " << after;
-    EXPECT_EQ(CurrentXErrorHandler(), &HostXErrorHandler) << "the host's X error handler was replaced by " << after;
-  };
   Open();
-  expectHostsState("attached and the first frames");
+  host.ExpectKept("attached and the first frames");
   ASSERT_EQ(mPlug->setParamNormalized(0, 0.3), kResultOk);
   Settle();
-  expectHostsState("a redraw");
+  host.ExpectKept("a redraw");
   ASSERT_TRUE(SetScale(2.f));
-  expectHostsState("a new content scale");
+  host.ExpectKept("a new content scale");
   Settle();
-  expectHostsState("the frames at the new scale");
+  host.ExpectKept("the frames at the new scale");
   Remove();
-  expectHostsState("removed");
-  EXPECT_FALSE(host.HasForeignObjects()) << "the editor made GL objects in the host's context";
+  host.ExpectKept("removed");
+  EXPECT_FALSE(host.Context().HasForeignObjects()) << "the editor made GL objects in the host's context";
   EXPECT_EQ(HostXErrors(), 0);
-  XSetErrorHandler(previous);
 }
 
 TEST_F(GraphicsLinuxTest, XErrorsOfTheEditorNeverReachTheHostNorEndIt)

@@ -500,37 +500,30 @@ TEST_F(LinuxPromptsTest, AControlRemovedWhileItsMenuIsOpenTakesTheMenuWithIt)
 
 TEST_F(LinuxPromptsTest, TheHostsGLContextAndXErrorHandlerSurviveMenusAndFields)
 {
-  HostGLContext host(mHost->GetDisplay());
-  ASSERT_TRUE(host.IsCurrent()) << "the test cannot make a GL context of its own";
-  const XErrorHandler previous = XSetErrorHandler(&HostXErrorHandler);
-  HostXErrors() = 0;
-  const auto expectHostsState = [&](const char* after) {
-    EXPECT_TRUE(host.IsCurrent()) << "the host's GL context is not current after " << after;
-    EXPECT_EQ(CurrentXErrorHandler(), &HostXErrorHandler) << "the host's X error handler was replaced by " << after;
-  };
+  const HostState host(mHost->GetDisplay());
+  ASSERT_TRUE(host.Context().IsCurrent()) << "the test cannot make a GL context of its own";
 
   Open();
   ClickOn(kButtonRect);
   ASSERT_NO_FATAL_FAILURE(WaitForMenu());
-  expectHostsState("a menu opened");
+  host.ExpectKept("a menu opened");
   int x = 0;
   int y = 0;
   ItemCentre(0, 4, x, y);
   PointAt(x, y);
   ASSERT_NO_FATAL_FAILURE(WaitForMenu(2));
-  expectHostsState("a submenu opened");
+  host.ExpectKept("a submenu opened");
   Type({XK_Escape});
   ClickOn(kGainRect);
   ASSERT_TRUE(RunUntil([&] { return Prompts().IsTextEntryOpen(); }));
   Type({XK_1});
-  expectHostsState("typing into a field");
+  host.ExpectKept("typing into a field");
   Type({XK_Return});
   Settle();
-  expectHostsState("a field committed");
-  EXPECT_FALSE(host.HasForeignObjects()) << "the editor made GL objects in the host's context";
+  host.ExpectKept("a field committed");
+  EXPECT_FALSE(host.Context().HasForeignObjects()) << "the editor made GL objects in the host's context";
   EXPECT_EQ(HostXErrors(), 0);
   Remove();
-  XSetErrorHandler(previous);
 }
 
 } // namespace

@@ -3,8 +3,6 @@
 
 #include "support/HostGLContext.h"
 
-#include <X11/Xutil.h>
-
 #include <array>
 #include <thread>
 
@@ -102,37 +100,22 @@ TEST_F(WindowTest, NoContextStaysCurrentWhenTheHostHadNone)
 }
 
 /** The window's pixel at (x, y) as the X server shows it, as (red, green, blue). */
-std::array<int, 3> ReadPixel(Display* display, Window window, int x, int y)
+std::array<int, 3> ReadPixel(const X11Host& host, Window window, int x, int y)
 {
-  XWindowAttributes attributes{};
-  XGetWindowAttributes(display, window, &attributes);
-  XImage* image = XGetImage(display, window, x, y, 1, 1, AllPlanes, ZPixmap);
-  if (!image)
+  RgbImage image;
+  if (!host.ReadPixels(window, image))
     return {-1, -1, -1};
-  const unsigned long pixel = XGetPixel(image, 0, 0);
-  const auto channel = [pixel](unsigned long mask) {
-    int shift = 0;
-    while (mask && !(mask & 1))
-    {
-      mask >>= 1;
-      ++shift;
-    }
-    return static_cast<int>((pixel >> shift) & mask);
-  };
-  std::array<int, 3> rgb{channel(attributes.visual->red_mask), channel(attributes.visual->green_mask),
-                         channel(attributes.visual->blue_mask)};
-  XDestroyImage(image);
-  return rgb;
+  const unsigned char* rgb = image.At(x, y);
+  return {rgb[0], rgb[1], rgb[2]};
 }
 
 TEST_F(WindowTest, DrawnFramesReachTheScreen)
 {
   ASSERT_TRUE(OpenWindow());
   ASSERT_TRUE(RunUntil([&] { return mClient.mDraws > 0; }));
-  Display* display = mHost->GetDisplay();
   const Window window = mWindow->GetWindowId();
-  EXPECT_EQ(ReadPixel(display, window, 10, 10), (std::array<int, 3>{255, 0, 0}));
-  EXPECT_EQ(ReadPixel(display, window, kWidth - 1, kHeight - 1), (std::array<int, 3>{255, 0, 0}));
+  EXPECT_EQ(ReadPixel(*mHost, window, 10, 10), (std::array<int, 3>{255, 0, 0}));
+  EXPECT_EQ(ReadPixel(*mHost, window, kWidth - 1, kHeight - 1), (std::array<int, 3>{255, 0, 0}));
 
   // Nothing dirty: no frame; dirty: frames from the timer alone.
   Settle();
@@ -146,7 +129,7 @@ TEST_F(WindowTest, DrawnFramesReachTheScreen)
   mClient.mDirty = false;
   EXPECT_GE(mClient.mDraws - idle, 4) << "the frame timer does not pump";
   Settle();
-  EXPECT_EQ(ReadPixel(display, window, 10, 10), (std::array<int, 3>{0, 0, 255}));
+  EXPECT_EQ(ReadPixel(*mHost, window, 10, 10), (std::array<int, 3>{0, 0, 255}));
 }
 
 TEST_F(WindowTest, ResizeChangesTheWindowAndTheViewport)
@@ -156,10 +139,11 @@ TEST_F(WindowTest, ResizeChangesTheWindowAndTheViewport)
   mWindow->Resize(120, 90);
   EXPECT_EQ(mWindow->GetWidth(), 120);
   ASSERT_TRUE(RunUntil([&] { return mClient.mDrawWidth == 120 && mClient.mDrawHeight == 90; }));
-  XWindowAttributes attributes{};
-  XGetWindowAttributes(mHost->GetDisplay(), mWindow->GetWindowId(), &attributes);
-  EXPECT_EQ(attributes.width, 120);
-  EXPECT_EQ(attributes.height, 90);
+  int width = 0;
+  int height = 0;
+  mHost->WindowSize(mWindow->GetWindowId(), width, height);
+  EXPECT_EQ(width, 120);
+  EXPECT_EQ(height, 90);
   mWindow->Resize(0, 90); // refused
   EXPECT_EQ(mWindow->GetWidth(), 120);
 }

@@ -3,7 +3,6 @@
 
 #include <X11/keysym.h>
 
-#include <cmath>
 #include <thread>
 
 using namespace plug::test;

@@ -175,28 +175,22 @@ TEST_F(KvorEditorWindow, AWheelStepTurnsAKnobByOneHundredth)
 
 TEST_F(KvorEditorWindow, TheHostsGLContextAndErrorHandlerStayThroughOpenScaleDragResizeAndClose)
 {
-  plug::test::HostGLContext host(mHost->GetDisplay());
-  ASSERT_TRUE(host.IsCurrent()) << "the test cannot make a GL context of its own";
-  plug::test::HostXErrors() = 0;
-  const XErrorHandler previous = XSetErrorHandler(&plug::test::HostXErrorHandler);
-  const auto expectHostsState = [&](const char* after) {
-    EXPECT_TRUE(host.IsCurrent()) << "the host's GL context is not current after " << after;
-    EXPECT_EQ(plug::test::CurrentXErrorHandler(), &plug::test::HostXErrorHandler) << "replaced by " << after;
-  };
+  const plug::test::HostState host(mHost->GetDisplay());
+  ASSERT_TRUE(host.Context().IsCurrent()) << "the test cannot make a GL context of its own";
 
   ASSERT_TRUE(Attach());
-  expectHostsState("attached");
+  host.ExpectKept("attached");
   Settle();
   // The bitmaps are decoded again for the new scale, outside any frame.
   ASSERT_TRUE(SetScale(2.f));
-  expectHostsState("a new content scale");
+  host.ExpectKept("a new content scale");
   Settle();
   mHost->MoveTo(170, 640); // the Low Gain knob at scale 2
   mHost->Button(1, true);
   mHost->MoveTo(170, 620);
   Settle();
   mHost->Button(1, false);
-  expectHostsState("a knob drag with its bubble");
+  host.ExpectKept("a knob drag with its bubble");
   // A state restored with another editor size resizes the open editor at once.
   std::vector<char> state = mPlugin->State();
   StateFields fields = ParseState(state);
@@ -204,13 +198,12 @@ TEST_F(KvorEditorWindow, TheHostsGLContextAndErrorHandlerStayThroughOpenScaleDra
   fields.mHeight = 700;
   fields.mScale = 1.f;
   ASSERT_TRUE(mPlugin->Instance().SetState(MakeState(fields)));
-  expectHostsState("a restored editor size");
+  host.ExpectKept("a restored editor size");
   Settle();
   Remove();
-  expectHostsState("removed");
-  EXPECT_FALSE(host.HasForeignObjects()) << "the editor made GL objects in the host's context";
+  host.ExpectKept("removed");
+  EXPECT_FALSE(host.Context().HasForeignObjects()) << "the editor made GL objects in the host's context";
   EXPECT_EQ(plug::test::HostXErrors(), 0);
-  XSetErrorHandler(previous);
 }
 
 TEST_F(KvorEditorWindow, ADraggedKnobTurnsShowsTheBubbleAboveItAndTheBubbleFadesAfterTheRelease)
