@@ -4,7 +4,6 @@
 #include "Graphics/SVG/SVGStorage.h"
 
 #include <cmath>
-#include <cstring>
 
 namespace plug {
 namespace graphics {

@@ -23,7 +23,6 @@ public:
   bool AtEnd() const { return mPos >= mText.size(); }
   char Peek() const { return AtEnd() ? '\0' : mText[mPos]; }
   void Advance() { if (!AtEnd()) ++mPos; }
-  std::size_t Position() const { return mPos; }
   std::string_view Rest() const { return mText.substr(mPos); }
 
   void SkipSpace();

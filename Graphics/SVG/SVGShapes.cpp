@@ -6,7 +6,6 @@
 #include "Graphics/SVG/SVGStorage.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 
 namespace plug {

@@ -130,7 +130,6 @@ double SVGLengthAttributes::Get(const char* name, ESvgAxis axis) const
 
 SVGXmlReader::EEvent SVGXmlReader::Stop()
 {
-  mTruncated = true;
   mPos = mText.size();
   return EEvent::End;
 }
