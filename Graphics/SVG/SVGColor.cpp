@@ -12,17 +12,6 @@ namespace graphics {
 
 namespace {
 
-int HexDigit(char c)
-{
-  if (c >= '0' && c <= '9')
-    return c - '0';
-  if (c >= 'a' && c <= 'f')
-    return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F')
-    return c - 'A' + 10;
-  return -1;
-}
-
 bool ParseHex(std::string_view digits, SVGColor& color)
 {
   if (digits.size() != 3 && digits.size() != 4 && digits.size() != 6 && digits.size() != 8)
@@ -30,7 +19,7 @@ bool ParseHex(std::string_view digits, SVGColor& color)
   int v[8] = {};
   for (std::size_t i = 0; i < digits.size(); ++i)
   {
-    v[i] = HexDigit(digits[i]);
+    v[i] = SvgHexDigit(digits[i]);
     if (v[i] < 0)
       return false;
   }

@@ -10,6 +10,17 @@ namespace graphics {
 /** True for the white space of SVG attribute grammars (space, tab, CR, LF, form feed). */
 constexpr bool IsSvgSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f'; }
 constexpr bool IsSvgDigit(char c) { return c >= '0' && c <= '9'; }
+/** The value of a hexadecimal digit in either case, or -1. */
+constexpr int SvgHexDigit(char c)
+{
+  if (IsSvgDigit(c))
+    return c - '0';
+  if (c >= 'a' && c <= 'f')
+    return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F')
+    return c - 'A' + 10;
+  return -1;
+}
 
 /** text without the SVG white space at either end. */
 std::string_view TrimSvgSpace(std::string_view text);
