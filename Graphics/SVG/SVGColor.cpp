@@ -12,6 +12,9 @@ namespace graphics {
 
 namespace {
 
+/** ASCII lower case, whatever the process locale says. */
+char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
 bool ParseHex(std::string_view digits, SVGColor& color)
 {
   if (digits.size() != 3 && digits.size() != 4 && digits.size() != 6 && digits.size() != 8)
@@ -100,9 +103,7 @@ bool StartsWithFunction(std::string_view text, std::string_view lowerName, std::
     return false;
   for (std::size_t i = 0; i < lowerName.size(); ++i)
   {
-    const char c = text[i];
-    const char lower = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-    if (lower != lowerName[i])
+    if (LowerAscii(text[i]) != lowerName[i])
       return false;
   }
   std::string_view rest = TrimSvgSpace(text.substr(lowerName.size()));
@@ -130,10 +131,7 @@ bool ParseSvgColor(std::string_view text, SVGColor& color)
     return false;
   std::string lower(text);
   for (char& c : lower)
-  {
-    if (c >= 'A' && c <= 'Z')
-      c = static_cast<char>(c - 'A' + 'a');
-  }
+    c = LowerAscii(c);
   return LookupSvgColorName(lower, color);
 }
 
