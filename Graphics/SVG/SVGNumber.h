@@ -81,6 +81,9 @@ bool ParseSvgUnit(std::string_view text, ESvgUnit& unit);
 /** text is one length (number and optional unit) with optional surrounding white space. */
 bool ParseSvgLength(std::string_view text, SVGLength& length);
 
+/** text is a plain number or a percentage (of 1); value is left alone when it is neither. */
+bool ParseSvgFraction(std::string_view text, double& value);
+
 /** Which size of the viewport a percentage refers to: its width, its height, or its normalised diagonal. */
 enum class ESvgAxis
 {
