@@ -12,16 +12,8 @@ namespace graphics {
 
 namespace {
 
-int HexDigit(char c)
-{
-  if (c >= '0' && c <= '9')
-    return c - '0';
-  if (c >= 'a' && c <= 'f')
-    return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F')
-    return c - 'A' + 10;
-  return -1;
-}
+/** ASCII lower case, whatever the process locale says. */
+char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool ParseHex(std::string_view digits, SVGColor& color)
 {
@@ -30,7 +22,7 @@ bool ParseHex(std::string_view digits, SVGColor& color)
   int v[8] = {};
   for (std::size_t i = 0; i < digits.size(); ++i)
   {
-    v[i] = HexDigit(digits[i]);
+    v[i] = SvgHexDigit(digits[i]);
     if (v[i] < 0)
       return false;
   }
@@ -111,9 +103,7 @@ bool StartsWithFunction(std::string_view text, std::string_view lowerName, std::
     return false;
   for (std::size_t i = 0; i < lowerName.size(); ++i)
   {
-    const char c = text[i];
-    const char lower = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-    if (lower != lowerName[i])
+    if (LowerAscii(text[i]) != lowerName[i])
       return false;
   }
   std::string_view rest = TrimSvgSpace(text.substr(lowerName.size()));
@@ -141,10 +131,7 @@ bool ParseSvgColor(std::string_view text, SVGColor& color)
     return false;
   std::string lower(text);
   for (char& c : lower)
-  {
-    if (c >= 'A' && c <= 'Z')
-      c = static_cast<char>(c - 'A' + 'a');
-  }
+    c = LowerAscii(c);
   return LookupSvgColorName(lower, color);
 }
 

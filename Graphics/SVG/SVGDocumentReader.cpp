@@ -4,7 +4,6 @@
 #include "Graphics/SVG/SVGStorage.h"
 
 #include <cmath>
-#include <cstring>
 
 namespace plug {
 namespace graphics {
@@ -218,11 +217,7 @@ void SVGDocumentReader::AddStop(Frame& parent, const Frame& stop, const std::vec
     return;
   SVGGradientStop s;
   if (const std::string* offset = FindSvgAttribute(attributes, "offset"))
-  {
-    SVGLength l;
-    if (ParseSvgLength(*offset, l) && (l.unit == ESvgUnit::User || l.unit == ESvgUnit::Percent))
-      s.offset = l.unit == ESvgUnit::Percent ? l.value / 100.0 : l.value;
-  }
+    ParseSvgFraction(*offset, s.offset);
   const SVGStyle& style = stop.style;
   s.color = style.stopCurrentColor ? style.currentColor : style.stopColor;
   s.alpha = s.color.alpha * style.stopOpacity;

@@ -16,7 +16,6 @@
 namespace plug {
 namespace graphics {
 
-struct SVGImageStorage;
 struct SVGSubpath;
 
 /** One use: construct, then Parse once. */

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <string>
 
 namespace plug {
@@ -29,10 +28,7 @@ bool ContentBounds(const std::deque<NSVGpath>& paths, double bounds[4])
     SvgPathBounds(path.pts, static_cast<std::size_t>(path.npts), b);
     if (!AllFinite(b, 4))
       continue;
-    bounds[0] = any ? std::min<double>(bounds[0], b[0]) : b[0];
-    bounds[1] = any ? std::min<double>(bounds[1], b[1]) : b[1];
-    bounds[2] = any ? std::max<double>(bounds[2], b[2]) : b[2];
-    bounds[3] = any ? std::max<double>(bounds[3], b[3]) : b[3];
+    UniteSvgBounds(bounds, b, !any);
     any = true;
   }
   return any;
@@ -116,13 +112,7 @@ bool SVGDocumentReader::Finish(const SVGMatrix& toImage, NSVGimage& image)
       }
       SvgPathBounds(path->pts, n, path->bounds);
       finite = finite && AllFinite(path->pts, n * 2) && AllFinite(path->bounds, 4);
-      for (int k = 0; k < 4; ++k)
-      {
-        const bool low = k < 2;
-        shape.bounds[k] = firstPath ? path->bounds[k]
-                          : low     ? std::min(shape.bounds[k], path->bounds[k])
-                                    : std::max(shape.bounds[k], path->bounds[k]);
-      }
+      UniteSvgBounds(shape.bounds, path->bounds, firstPath);
       firstPath = false;
     }
     shape.strokeWidth = SvgToFloat(shape.strokeWidth * scale);

@@ -63,8 +63,6 @@ public:
   /** Adds a definition (with an empty id it can only be a target of nothing); null when the table is full. */
   SVGGradientDef* Add(std::string_view id, bool radial);
 
-  bool Contains(const std::string& id) const { return mById.count(id) != 0; }
-
   /**
    * The paint of gradient id on a shape. userToImage maps the shape's user space to image coordinates, bbox is
    * the shape's bounds in its user space, paintAlpha the fill or stroke opacity. Missing attributes follow the

@@ -173,6 +173,15 @@ bool ParseSvgLength(std::string_view text, SVGLength& length)
   return true;
 }
 
+bool ParseSvgFraction(std::string_view text, double& value)
+{
+  SVGLength length;
+  if (!ParseSvgLength(text, length) || (length.unit != ESvgUnit::User && length.unit != ESvgUnit::Percent))
+    return false;
+  value = length.unit == ESvgUnit::Percent ? length.value / 100.0 : length.value;
+  return true;
+}
+
 double SvgLengthToPixels(const SVGLength& length, const SVGUnitContext& context, double percentBase)
 {
   const double v = length.value;

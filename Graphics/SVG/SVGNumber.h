@@ -10,6 +10,17 @@ namespace graphics {
 /** True for the white space of SVG attribute grammars (space, tab, CR, LF, form feed). */
 constexpr bool IsSvgSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f'; }
 constexpr bool IsSvgDigit(char c) { return c >= '0' && c <= '9'; }
+/** The value of a hexadecimal digit in either case, or -1. */
+constexpr int SvgHexDigit(char c)
+{
+  if (IsSvgDigit(c))
+    return c - '0';
+  if (c >= 'a' && c <= 'f')
+    return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F')
+    return c - 'A' + 10;
+  return -1;
+}
 
 /** text without the SVG white space at either end. */
 std::string_view TrimSvgSpace(std::string_view text);
@@ -23,7 +34,6 @@ public:
   bool AtEnd() const { return mPos >= mText.size(); }
   char Peek() const { return AtEnd() ? '\0' : mText[mPos]; }
   void Advance() { if (!AtEnd()) ++mPos; }
-  std::size_t Position() const { return mPos; }
   std::string_view Rest() const { return mText.substr(mPos); }
 
   void SkipSpace();
@@ -70,6 +80,9 @@ bool ParseSvgUnit(std::string_view text, ESvgUnit& unit);
 
 /** text is one length (number and optional unit) with optional surrounding white space. */
 bool ParseSvgLength(std::string_view text, SVGLength& length);
+
+/** text is a plain number or a percentage (of 1); value is left alone when it is neither. */
+bool ParseSvgFraction(std::string_view text, double& value);
 
 /** Which size of the viewport a percentage refers to: its width, its height, or its normalised diagonal. */
 enum class ESvgAxis

@@ -1,6 +1,7 @@
 // The outline of one SVG element as sub-paths of cubic Bézier points, built from path commands and basic shapes.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <vector>
 
@@ -65,6 +66,14 @@ void AddSvgEllipse(SVGOutline& outline, double cx, double cy, double rx, double 
 /** The exact bounds (min x, min y, max x, max y) of a cubic point list: curve extrema, not control points. */
 void SvgPathBounds(const double* pts, std::size_t npts, double bounds[4]);
 void SvgPathBounds(const float* pts, std::size_t npts, float bounds[4]);
+
+/** Grows bounds (min x, min y, max x, max y) to take in more; the first bounds of a union are copied as given. */
+template <typename T, typename U>
+void UniteSvgBounds(T bounds[4], const U more[4], bool first)
+{
+  for (int k = 0; k < 4; ++k)
+    bounds[k] = first ? more[k] : k < 2 ? std::min<T>(bounds[k], more[k]) : std::max<T>(bounds[k], more[k]);
+}
 
 } // namespace graphics
 } // namespace plug

@@ -6,7 +6,6 @@
 #include "Graphics/SVG/SVGStorage.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 
 namespace plug {
@@ -143,15 +142,7 @@ void SVGDocumentReader::StoreShape(const Frame& frame, std::vector<SVGSubpath>& 
   {
     double bounds[4];
     SvgPathBounds(sub.pts.data(), sub.PointCount(), bounds);
-    if (firstPath)
-      std::copy(bounds, bounds + 4, record.localBounds);
-    else
-    {
-      record.localBounds[0] = std::min(record.localBounds[0], bounds[0]);
-      record.localBounds[1] = std::min(record.localBounds[1], bounds[1]);
-      record.localBounds[2] = std::max(record.localBounds[2], bounds[2]);
-      record.localBounds[3] = std::max(record.localBounds[3], bounds[3]);
-    }
+    UniteSvgBounds(record.localBounds, bounds, firstPath);
     firstPath = false;
 
     std::vector<float>& pts = mStorage->points.emplace_back(sub.pts.size());

@@ -14,13 +14,8 @@ namespace {
 /** An opacity: a number or a percentage, clamped to 0..1. */
 bool ParseOpacity(std::string_view text, double& out)
 {
-  SVGLength length;
-  if (!ParseSvgLength(text, length))
-    return false;
-  double v = length.value;
-  if (length.unit == ESvgUnit::Percent)
-    v /= 100.0;
-  else if (length.unit != ESvgUnit::User)
+  double v = 0.0;
+  if (!ParseSvgFraction(text, v))
     return false;
   out = std::clamp(v, 0.0, 1.0);
   return true;

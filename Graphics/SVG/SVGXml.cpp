@@ -27,13 +27,7 @@ std::uint32_t CharacterReference(std::string_view body)
   std::uint32_t cp = 0;
   for (char c : digits)
   {
-    int d = -1;
-    if (c >= '0' && c <= '9')
-      d = c - '0';
-    else if (hex && c >= 'a' && c <= 'f')
-      d = c - 'a' + 10;
-    else if (hex && c >= 'A' && c <= 'F')
-      d = c - 'A' + 10;
+    const int d = hex ? SvgHexDigit(c) : IsSvgDigit(c) ? c - '0' : -1;
     if (d < 0)
       return 0;
     cp = cp * (hex ? 16u : 10u) + static_cast<std::uint32_t>(d);
@@ -130,7 +124,6 @@ double SVGLengthAttributes::Get(const char* name, ESvgAxis axis) const
 
 SVGXmlReader::EEvent SVGXmlReader::Stop()
 {
-  mTruncated = true;
   mPos = mText.size();
   return EEvent::End;
 }

@@ -41,8 +41,6 @@ public:
   const std::vector<SVGXmlAttribute>& Attributes() const { return mAttributes; }
   /** The start tag closed itself ("<rect/>"): no end tag follows. */
   bool SelfClosing() const { return mSelfClosing; }
-  /** The text ended inside markup. */
-  bool Truncated() const { return mTruncated; }
 
 private:
   bool SkipPast(std::string_view terminator);
@@ -56,7 +54,6 @@ private:
   std::string_view mName;
   std::vector<SVGXmlAttribute> mAttributes;
   bool mSelfClosing = false;
-  bool mTruncated = false;
 };
 
 /** The value of the attribute called name (the last one when written twice), or null. */
