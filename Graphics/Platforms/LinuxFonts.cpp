@@ -121,6 +121,15 @@ IFontDataPtr LinuxFont::GetFontData() const
   return IFontDataPtr(new IFontData(mBytes.Get(), mBytes.GetSize(), mFace.mFaceIdx));
 }
 
+double LinuxFont::GetEMRatio() const
+{
+  // Read from the font's own bytes: no copy of the file for three numbers.
+  const IFontInfo info(mBytes.Get(), static_cast<uint32_t>(mBytes.GetSize()), static_cast<uint32_t>(mFace.mFaceIdx));
+  const double height = static_cast<double>(info.GetAscender()) - static_cast<double>(info.GetDescender());
+  // A face whose metrics give no height would divide by zero; its em and its height are then taken as one.
+  return height > 0.0 ? static_cast<double>(info.GetUnitsPerEM()) / height : 1.0;
+}
+
 FontDescriptorCache& SharedFontDescriptorCache()
 {
   return sFontDescriptorCache;
@@ -224,10 +233,7 @@ void CachePlatformFont(const char* fontID, const PlatformFontPtr& font, FontDesc
 
   auto* record = new LinuxFontDescriptor;
   record->mFace = linuxFont->GetFace();
-  const IFontDataPtr data = linuxFont->GetFontData();
-  const double height = static_cast<double>(data->GetAscender()) - static_cast<double>(data->GetDescender());
-  // A face whose metrics give no height would divide by zero; its em and its height are then taken as one.
-  record->mEMRatio = height > 0.0 ? static_cast<double>(data->GetUnitsPerEM()) / height : 1.0;
+  record->mEMRatio = linuxFont->GetEMRatio();
   cache.Add(record, fontID, 1.0);
 }
 

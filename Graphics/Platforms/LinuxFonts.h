@@ -34,6 +34,8 @@ public:
   IFontDataPtr GetFontData() const override;
 
   const LinuxFontFace& GetFace() const { return mFace; }
+  /** Units per em over the height from descender to ascender; 1 for a face whose metrics give no height. */
+  double GetEMRatio() const;
 
 private:
   HeapBuf mBytes;

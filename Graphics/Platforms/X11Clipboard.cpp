@@ -1,6 +1,8 @@
 // X11Clipboard: the CLIPBOARD selection as UTF-8 text: taking it, serving it, and reading another client's.
 #include "Graphics/Platforms/X11WindowState.h"
 
+#include "Plug/Common/Utf16.h"
+
 #include <X11/Xatom.h>
 
 #include <poll.h>
@@ -91,18 +93,9 @@ bool X11EditorWindow::GetClipboardText(std::string& text)
   {
     if (type == XA_STRING)
     {
-      // Latin-1: every byte above 0x7F becomes two.
+      // Latin-1: each byte is the code point of the same number.
       for (unsigned long i = 0; i < count; ++i)
-      {
-        const unsigned char c = data[i];
-        if (c < 0x80)
-          text.push_back(static_cast<char>(c));
-        else
-        {
-          text.push_back(static_cast<char>(0xC0 | (c >> 6)));
-          text.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        }
-      }
+        AppendUTF8(text, data[i]);
     }
     else
       text.assign(reinterpret_cast<const char*>(data), count);

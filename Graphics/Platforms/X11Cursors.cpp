@@ -43,6 +43,17 @@ void X11EditorWindow::Impl::FreeCursors()
   mBlankCursor = 0;
 }
 
+bool X11EditorWindow::Impl::QueryPointer(int& xPx, int& yPx) const
+{
+  ScopedXErrorTrap trap(mDisplay);
+  Window root = 0;
+  Window child = 0;
+  int rootX = 0;
+  int rootY = 0;
+  unsigned int mask = 0;
+  return XQueryPointer(mDisplay, mWindow, &root, &child, &rootX, &rootY, &xPx, &yPx, &mask);
+}
+
 void X11EditorWindow::Impl::WarpTo(int xPx, int yPx)
 {
   ScopedXErrorTrap trap(mDisplay);
@@ -72,13 +83,7 @@ void X11EditorWindow::HideCursor(bool hide, bool lock)
   if (hide && impl.Usable())
   {
     // The lock point is where the pointer is now.
-    ScopedXErrorTrap trap(impl.mDisplay);
-    Window root = 0;
-    Window child = 0;
-    int rootX = 0;
-    int rootY = 0;
-    unsigned int mask = 0;
-    if (!XQueryPointer(impl.mDisplay, impl.mWindow, &root, &child, &rootX, &rootY, &impl.mLockX, &impl.mLockY, &mask))
+    if (!impl.QueryPointer(impl.mLockX, impl.mLockY))
       impl.mCursorLocked = false;
   }
   impl.ApplyCursor();
@@ -110,15 +115,9 @@ bool X11EditorWindow::GetMouseLocation(float& x, float& y) const
   const Impl& impl = *mImpl;
   if (!impl.Usable())
     return false;
-  ScopedXErrorTrap trap(impl.mDisplay);
-  Window root = 0;
-  Window child = 0;
-  int rootX = 0;
-  int rootY = 0;
   int winX = 0;
   int winY = 0;
-  unsigned int mask = 0;
-  if (!XQueryPointer(impl.mDisplay, impl.mWindow, &root, &child, &rootX, &rootY, &winX, &winY, &mask))
+  if (!impl.QueryPointer(winX, winY))
     return false;
   x = impl.ToUI(winX);
   y = impl.ToUI(winY);

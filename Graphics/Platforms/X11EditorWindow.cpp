@@ -5,7 +5,6 @@
 #include "Graphics/Platforms/X11WindowState.h"
 
 #include <X11/XKBlib.h>
-#include <X11/Xatom.h>
 
 #include <algorithm>
 #include <cmath>
@@ -234,11 +233,6 @@ unsigned long X11EditorWindow::GetWindowId() const
   return mImpl->mWindow;
 }
 
-int X11EditorWindow::GetConnectionFd() const
-{
-  return mImpl->mDisplay ? ConnectionNumber(mImpl->mDisplay) : -1;
-}
-
 void X11EditorWindow::Pump()
 {
   Impl& impl = *mImpl;
@@ -273,11 +267,6 @@ void X11EditorWindow::Pump()
       --impl.mPendingFrames;
     impl.DrawFrame();
   }
-}
-
-void X11EditorWindow::Invalidate()
-{
-  mImpl->NeedFrames(1);
 }
 
 void X11EditorWindow::Resize(int widthPx, int heightPx)

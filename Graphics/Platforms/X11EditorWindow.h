@@ -56,14 +56,10 @@ public:
 
   /** The child window's X id, 0 when closed. */
   unsigned long GetWindowId() const;
-  /** The connection's file descriptor that the run loop watches, -1 when closed. */
-  int GetConnectionFd() const;
 
   /** Handles every queued X event without waiting, then draws a frame when the client is dirty or the window
    *  was exposed or resized. */
   void Pump();
-  /** The next pump draws a frame whether or not the client is dirty. */
-  void Invalidate();
 
   /** Resizes the window (device pixels, at least 1 each). */
   void Resize(int widthPx, int heightPx);
@@ -120,7 +116,6 @@ public:
    *  surface or Close. False, with nothing taken, when another client holds either. */
   bool GrabInput(unsigned long surface);
   void ReleaseInput();
-  bool HasInputGrab() const;
   /** The size of the screen the window is on (device pixels); false when closed. */
   bool GetScreenSize(int& widthPx, int& heightPx) const;
   /** A point of the editor window (device pixels) in screen coordinates; false when closed. */

@@ -1,11 +1,14 @@
 // X11Events: X events of the editor window turned into the client's pointer, key, size and focus calls.
 #include "Graphics/Platforms/X11WindowState.h"
 
+#include "Plug/Common/Utf16.h"
+
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
 #include <cmath>
 #include <cstring>
+#include <string>
 
 namespace plug {
 namespace graphics {
@@ -15,31 +18,12 @@ constexpr unsigned int kLeftButton = Button1;
 constexpr unsigned int kRightButton = Button3;
 constexpr unsigned int kWheelUp = Button4;
 constexpr unsigned int kWheelDown = Button5;
+// Room for the text an input method gives one key; a longer text overflows and is dropped.
+constexpr int kMaxComposedBytes = 7;
 
 bool IsKeypadKeySym(KeySym keysym)
 {
   return keysym >= XK_KP_Space && keysym <= XK_KP_Equal;
-}
-
-/** Appends the UTF-8 form of a Latin-1 byte string (what XLookupString gives). */
-int Latin1ToUtf8(const char* in, int length, char* out, int capacity)
-{
-  int n = 0;
-  for (int i = 0; i < length; ++i)
-  {
-    const unsigned char c = static_cast<unsigned char>(in[i]);
-    const int need = c < 0x80 ? 1 : 2;
-    if (n + need > capacity)
-      return 0;
-    if (c < 0x80)
-      out[n++] = static_cast<char>(c);
-    else
-    {
-      out[n++] = static_cast<char>(0xC0 | (c >> 6));
-      out[n++] = static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return n;
 }
 
 } // namespace
@@ -236,27 +220,28 @@ void X11EditorWindow::Impl::HandleKey(XKeyEvent& event, bool press)
   XKeyEvent lookup = event;
   lookup.state &= ~static_cast<unsigned int>(ControlMask);
   char buffer[32] = {};
-  char text[8] = {};
+  std::string text; // UTF-8
   KeySym keysym = NoSymbol;
-  int length = 0;
   if (press && mInputContext)
   {
     Status status = 0;
-    length = Xutf8LookupString(mInputContext, &lookup, text, static_cast<int>(sizeof(text)) - 1, &keysym, &status);
-    if (status != XLookupChars && status != XLookupBoth)
-      length = 0;
+    const int length = Xutf8LookupString(mInputContext, &lookup, buffer, kMaxComposedBytes, &keysym, &status);
+    if (status == XLookupChars || status == XLookupBoth)
+      text.assign(buffer, static_cast<size_t>(length));
     if (status == XLookupChars)
       keysym = NoSymbol;
   }
   else
   {
-    const int latin1 = XLookupString(&lookup, buffer, static_cast<int>(sizeof(buffer)) - 1, &keysym, nullptr);
-    length = Latin1ToUtf8(buffer, latin1, text, static_cast<int>(sizeof(text)) - 1);
+    const int length = XLookupString(&lookup, buffer, static_cast<int>(sizeof(buffer)) - 1, &keysym, nullptr);
+    // Latin-1: each byte is the code point of the same number.
+    for (int i = 0; i < length; ++i)
+      AppendUTF8(text, static_cast<unsigned char>(buffer[i]));
   }
   // Longer texts (several characters from one key) do not fit a key press.
   char keyText[5] = {};
-  if (length > 0 && length < static_cast<int>(sizeof(keyText)))
-    std::memcpy(keyText, text, static_cast<size_t>(length));
+  if (text.size() < sizeof(keyText))
+    std::memcpy(keyText, text.data(), text.size());
 
   // The key's own code: the unshifted symbol, so Shift-1 is still the 1 key; the keypad keeps its Num Lock
   // meaning.

@@ -2,7 +2,6 @@
 #include "Graphics/Platforms/X11WindowState.h"
 
 #include <X11/Xatom.h>
-#include <X11/cursorfont.h>
 
 #include <algorithm>
 
@@ -197,11 +196,6 @@ void X11EditorWindow::ReleaseInput()
   ScopedXErrorTrap trap(impl.mDisplay);
   XUngrabPointer(impl.mDisplay, CurrentTime);
   XUngrabKeyboard(impl.mDisplay, CurrentTime);
-}
-
-bool X11EditorWindow::HasInputGrab() const
-{
-  return mImpl->mGrab != 0;
 }
 
 bool X11EditorWindow::GetScreenSize(int& widthPx, int& heightPx) const

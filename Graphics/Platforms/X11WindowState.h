@@ -122,6 +122,8 @@ struct X11EditorWindow::Impl
   void ApplyCursor();
   void FreeCursors();
   void WarpTo(int xPx, int yPx);
+  /** Where the pointer is in the window (device pixels); false when it is on another screen. */
+  bool QueryPointer(int& xPx, int& yPx) const;
 
   // Clipboard (X11Clipboard.cpp).
   void ServeSelection(const XSelectionRequestEvent& request);

@@ -50,6 +50,56 @@ protected:
     return true;
   }
 
+  /** Another client owns the CLIPBOARD and answers a UTF-8 request with bytes of the type named; the window reads
+   *  them into text. The owner answers from a thread of its own with a connection of its own. */
+  bool ReadServedByAnotherClient(const char* typeName, const std::string& bytes, std::string& text)
+  {
+    std::atomic<bool> owned{false};
+    std::atomic<bool> stop{false};
+    const std::string displayName = mServer->DisplayName();
+    std::thread owner([&] {
+      Display* display = XOpenDisplay(displayName.c_str());
+      const Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+      const Atom clipboard = XInternAtom(display, "CLIPBOARD", False);
+      const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+      const Atom type = XInternAtom(display, typeName, False);
+      XSetSelectionOwner(display, clipboard, window, CurrentTime);
+      XSync(display, False);
+      owned = true;
+      while (!stop)
+      {
+        XEvent event{};
+        if (!XCheckTypedWindowEvent(display, window, SelectionRequest, &event))
+        {
+          std::this_thread::sleep_for(std::chrono::milliseconds(2));
+          continue;
+        }
+        const XSelectionRequestEvent& request = event.xselectionrequest;
+        XSelectionEvent reply{};
+        reply.type = SelectionNotify;
+        reply.requestor = request.requestor;
+        reply.selection = request.selection;
+        reply.target = request.target;
+        reply.property = request.target == utf8 ? request.property : None;
+        reply.time = request.time;
+        if (reply.property != None)
+          XChangeProperty(display, request.requestor, request.property, type, 8, PropModeReplace,
+                          reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
+        XSendEvent(display, request.requestor, False, NoEventMask, reinterpret_cast<XEvent*>(&reply));
+        XSync(display, False);
+      }
+      XDestroyWindow(display, window);
+      XCloseDisplay(display);
+    });
+    while (!owned)
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+
+    const bool ok = mWindow->GetClipboardText(text);
+    stop = true;
+    owner.join();
+    return ok;
+  }
+
   Atom mClipboard = 0;
   Atom mUtf8 = 0;
   Atom mTargets = 0;
@@ -82,52 +132,17 @@ TEST_F(ClipboardTest, ServesItsTextToOtherClients)
 
 TEST_F(ClipboardTest, ReadsAnotherClientsText)
 {
-  // The other client answers from a thread of its own with a connection of its own.
-  std::atomic<bool> owned{false};
-  std::atomic<bool> stop{false};
-  const std::string displayName = mServer->DisplayName();
-  std::thread owner([&] {
-    Display* display = XOpenDisplay(displayName.c_str());
-    const Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
-    const Atom clipboard = XInternAtom(display, "CLIPBOARD", False);
-    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
-    XSetSelectionOwner(display, clipboard, window, CurrentTime);
-    XSync(display, False);
-    owned = true;
-    while (!stop)
-    {
-      XEvent event{};
-      if (!XCheckTypedWindowEvent(display, window, SelectionRequest, &event))
-      {
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        continue;
-      }
-      const XSelectionRequestEvent& request = event.xselectionrequest;
-      XSelectionEvent reply{};
-      reply.type = SelectionNotify;
-      reply.requestor = request.requestor;
-      reply.selection = request.selection;
-      reply.target = request.target;
-      reply.property = request.target == utf8 ? request.property : None;
-      reply.time = request.time;
-      if (reply.property != None)
-        XChangeProperty(display, request.requestor, request.property, utf8, 8, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>("from the host"), 13);
-      XSendEvent(display, request.requestor, False, NoEventMask, reinterpret_cast<XEvent*>(&reply));
-      XSync(display, False);
-    }
-    XDestroyWindow(display, window);
-    XCloseDisplay(display);
-  });
-  while (!owned)
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-
   std::string text;
-  const bool ok = mWindow->GetClipboardText(text);
-  stop = true;
-  owner.join();
-  EXPECT_TRUE(ok);
+  EXPECT_TRUE(ReadServedByAnotherClient("UTF8_STRING", "from the host", text));
   EXPECT_EQ(text, "from the host");
+}
+
+TEST_F(ClipboardTest, ReadsAnotherClientsLatin1TextAsUtf8)
+{
+  // An owner may answer the UTF-8 request with STRING, which is Latin-1: every byte above 0x7F becomes two.
+  std::string text;
+  EXPECT_TRUE(ReadServedByAnotherClient("STRING", "Gain \xE9l\xE9v\xE9", text));
+  EXPECT_EQ(text, "Gain \xC3\xA9l\xC3\xA9v\xC3\xA9");
 }
 
 TEST_F(ClipboardTest, GivesUpOnAnOwnerThatDoesNotAnswer)
