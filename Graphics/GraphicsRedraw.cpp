@@ -86,9 +86,7 @@ void Graphics::DrawControl(IControl* control, const IRECT& bounds, float scale)
 
 void Graphics::PrepareRegion(const IRECT& region)
 {
-  mTransformStates = std::stack<IMatrix>();
-  mTransform = IMatrix();
-  PathTransformSetMatrix(mTransform);
+  PathTransformReset(true);
   PathClear();
   SetClipRegion(region);
   mDrawingRegion = region;
