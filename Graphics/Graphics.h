@@ -775,7 +775,8 @@ private:
   std::stack<ILayer*> mLayers;
   IRECT mDrawingRegion;
   IMatrix mTransform;
-  std::stack<IMatrix> mTransformStates;
+  // A vector, so that clearing it for every drawn region keeps its storage (an empty deque allocates).
+  std::vector<IMatrix> mTransformStates;
 };
 
 } // namespace graphics
