@@ -253,10 +253,8 @@ void IControl::SetDisabled(bool disable)
 
 bool IControl::IsHit(float x, float y) const
 {
-  // Not IRECT::Contains: an all-zero hit rectangle means "never hit" here as well.
-  if (mTargetRect.IsEmpty())
-    return false;
-  return x >= mTargetRect.L && x < mTargetRect.R && y >= mTargetRect.T && y < mTargetRect.B;
+  // Half-open, and an all-zero hit rectangle is never hit.
+  return mTargetRect.Contains(x, y);
 }
 
 void IControl::SetClean()
