@@ -745,8 +745,12 @@ private:
   StrBuf mSharedResourcesSubPath;
 
   std::vector<EGestureType> mRegisteredGestures;
-  std::vector<IRECT> mGestureRegions;
-  std::unordered_map<int, GestureFunc> mGestureRegionFuncs;
+  struct GestureRegion
+  {
+    IRECT mBounds;
+    GestureFunc mFunc;
+  };
+  std::vector<GestureRegion> mGestureRegions;
 
   std::map<uint64_t, Capture> mCaptures;
   IControl* mMouseOverControl = nullptr;

@@ -404,15 +404,13 @@ void Graphics::AttachGestureRecognizer(EGestureType type)
 
 void Graphics::AttachGestureRecognizerToRegion(const IRECT& bounds, EGestureType type, GestureFunc func)
 {
-  mGestureRegions.push_back(bounds);
+  mGestureRegions.push_back(GestureRegion{bounds, std::move(func)});
   AttachGestureRecognizer(type);
-  mGestureRegionFuncs.emplace(static_cast<int>(mGestureRegions.size()) - 1, std::move(func));
 }
 
 void Graphics::ClearGestureRegions()
 {
   mGestureRegions.clear();
-  mGestureRegionFuncs.clear();
 }
 
 bool Graphics::RespondsToGesture(float x, float y)
@@ -420,8 +418,8 @@ bool Graphics::RespondsToGesture(float x, float y)
   IControl* control = GetMouseControl(x, y, false);
   if (control && control->HasGestureFuncs() && !control->GetAnimationFunction())
     return true;
-  for (const IRECT& region : mGestureRegions)
-    if (region.Contains(x, y))
+  for (const GestureRegion& region : mGestureRegions)
+    if (region.mBounds.Contains(x, y))
       return true;
   return false;
 }
@@ -434,13 +432,13 @@ void Graphics::OnGestureRecognized(const IGestureInfo& info)
     control->OnGesture(info);
     return;
   }
-  for (size_t i = 0; i < mGestureRegions.size(); ++i)
+  for (const GestureRegion& region : mGestureRegions)
   {
-    if (!mGestureRegions[i].Contains(info.x, info.y))
+    if (!region.mBounds.Contains(info.x, info.y))
       continue;
-    auto func = mGestureRegionFuncs.find(static_cast<int>(i));
-    if (func != mGestureRegionFuncs.end() && func->second)
-      func->second(nullptr, info);
+    // A copy runs: the function may add or clear regions while it runs.
+    if (const GestureFunc func = region.mFunc)
+      func(nullptr, info);
     return;
   }
 }
