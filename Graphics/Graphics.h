@@ -730,7 +730,6 @@ private:
   IBitmap LoadBitmapFrom(const char* name, int nStates, bool framesAreHorizontal, int targetScale,
                          const BitmapSource& source);
   void BeginEdits(IControl* control, uint64_t touchID);
-  void UpdateHover(float x, float y, const IMouseMod& mod, bool& hasControl);
   IControl* SpecialControlAt(float x, float y) const;
   bool RefuseScale(float scale) const;
 

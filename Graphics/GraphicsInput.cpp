@@ -185,10 +185,7 @@ void Graphics::OnMouseUp(const std::vector<IMouseInfo>& points)
     EndDragResize();
 
   if (points.size() == 1 && points[0].ms.touchID == 0)
-  {
-    bool hasControl = false;
-    UpdateHover(points[0].x, points[0].y, points[0].ms, hasControl);
-  }
+    OnMouseOver(points[0].x, points[0].y, points[0].ms);
 }
 
 void Graphics::OnMouseDrag(const std::vector<IMouseInfo>& points)
@@ -249,7 +246,7 @@ void Graphics::OnMouseWheel(float x, float y, const IMouseMod& mod, float delta)
     control->OnMouseWheel(x, y, mod, delta);
 }
 
-void Graphics::UpdateHover(float x, float y, const IMouseMod& mod, bool& hasControl)
+bool Graphics::OnMouseOver(float x, float y, const IMouseMod& mod)
 {
   IControl* control = GetMouseControl(x, y, false, true);
   if (control != mMouseOverControl)
@@ -260,14 +257,7 @@ void Graphics::UpdateHover(float x, float y, const IMouseMod& mod, bool& hasCont
   }
   if (control)
     control->OnMouseOver(x, y, mod);
-  hasControl = control != nullptr;
-}
-
-bool Graphics::OnMouseOver(float x, float y, const IMouseMod& mod)
-{
-  bool hasControl = false;
-  UpdateHover(x, y, mod, hasControl);
-  return hasControl;
+  return control != nullptr;
 }
 
 void Graphics::OnMouseOut()
