@@ -28,9 +28,8 @@ IControl::IControl(const IRECT& bounds, std::initializer_list<int> params, Actio
 }
 
 IControl::IControl(const IRECT& bounds, ActionFunc action)
-: mRect(bounds), mTargetRect(bounds), mActionFunc(std::move(action))
+: IControl(bounds, -1, std::move(action))
 {
-  mValues.emplace_back(-1, 0.0);
 }
 
 // ---- Queries ----
