@@ -45,8 +45,8 @@ Graphics::~Graphics()
 void Graphics::WindowSizeForScale(int& width, int& height) const
 {
   const float windowScale = GetPlatformWindowScale();
-  width = static_cast<int>(static_cast<float>(static_cast<int>(static_cast<float>(mWidth) * mDrawScale)) * windowScale);
-  height = static_cast<int>(static_cast<float>(static_cast<int>(static_cast<float>(mHeight) * mDrawScale)) * windowScale);
+  width = static_cast<int>(static_cast<float>(WindowWidth()) * windowScale);
+  height = static_cast<int>(static_cast<float>(WindowHeight()) * windowScale);
 }
 
 bool Graphics::RefuseScale(float scale) const

@@ -730,7 +730,6 @@ private:
   IBitmap LoadBitmapFrom(const char* name, int nStates, bool framesAreHorizontal, int targetScale,
                          const BitmapSource& source);
   void BeginEdits(IControl* control, uint64_t touchID);
-  void UpdateHover(float x, float y, const IMouseMod& mod, bool& hasControl);
   IControl* SpecialControlAt(float x, float y) const;
   bool RefuseScale(float scale) const;
 
@@ -745,8 +744,12 @@ private:
   StrBuf mSharedResourcesSubPath;
 
   std::vector<EGestureType> mRegisteredGestures;
-  std::vector<IRECT> mGestureRegions;
-  std::unordered_map<int, GestureFunc> mGestureRegionFuncs;
+  struct GestureRegion
+  {
+    IRECT mBounds;
+    GestureFunc mFunc;
+  };
+  std::vector<GestureRegion> mGestureRegions;
 
   std::map<uint64_t, Capture> mCaptures;
   IControl* mMouseOverControl = nullptr;
@@ -775,7 +778,8 @@ private:
   std::stack<ILayer*> mLayers;
   IRECT mDrawingRegion;
   IMatrix mTransform;
-  std::stack<IMatrix> mTransformStates;
+  // A vector, so that clearing it for every drawn region keeps its storage (an empty deque allocates).
+  std::vector<IMatrix> mTransformStates;
 };
 
 } // namespace graphics

@@ -135,12 +135,7 @@ void Graphics::ShowFPSDisplay(bool enable)
   }
   else
   {
-    if (mFPSDisplay)
-    {
-      ForgetControl(mFPSDisplay);
-      delete mFPSDisplay;
-      mFPSDisplay = nullptr;
-    }
+    RemoveSpecial(mFPSDisplay);
     mMouseOverControl = nullptr;
     mMouseOverIdx = -1;
   }

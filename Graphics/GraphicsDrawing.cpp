@@ -507,22 +507,22 @@ void Graphics::DoMeasureTextRotation(const IText& text, const IRECT& bounds, IRE
 
 void Graphics::PathTransformSave()
 {
-  mTransformStates.push(mTransform);
+  mTransformStates.push_back(mTransform);
 }
 
 void Graphics::PathTransformRestore()
 {
   if (mTransformStates.empty())
     return;
-  mTransform = mTransformStates.top();
-  mTransformStates.pop();
+  mTransform = mTransformStates.back();
+  mTransformStates.pop_back();
   PathTransformSetMatrix(mTransform);
 }
 
 void Graphics::PathTransformReset(bool clearStates)
 {
   if (clearStates)
-    mTransformStates = std::stack<IMatrix>();
+    mTransformStates.clear();
   mTransform = IMatrix();
   PathTransformSetMatrix(mTransform);
 }

@@ -185,10 +185,7 @@ void Graphics::OnMouseUp(const std::vector<IMouseInfo>& points)
     EndDragResize();
 
   if (points.size() == 1 && points[0].ms.touchID == 0)
-  {
-    bool hasControl = false;
-    UpdateHover(points[0].x, points[0].y, points[0].ms, hasControl);
-  }
+    OnMouseOver(points[0].x, points[0].y, points[0].ms);
 }
 
 void Graphics::OnMouseDrag(const std::vector<IMouseInfo>& points)
@@ -249,7 +246,7 @@ void Graphics::OnMouseWheel(float x, float y, const IMouseMod& mod, float delta)
     control->OnMouseWheel(x, y, mod, delta);
 }
 
-void Graphics::UpdateHover(float x, float y, const IMouseMod& mod, bool& hasControl)
+bool Graphics::OnMouseOver(float x, float y, const IMouseMod& mod)
 {
   IControl* control = GetMouseControl(x, y, false, true);
   if (control != mMouseOverControl)
@@ -260,14 +257,7 @@ void Graphics::UpdateHover(float x, float y, const IMouseMod& mod, bool& hasCont
   }
   if (control)
     control->OnMouseOver(x, y, mod);
-  hasControl = control != nullptr;
-}
-
-bool Graphics::OnMouseOver(float x, float y, const IMouseMod& mod)
-{
-  bool hasControl = false;
-  UpdateHover(x, y, mod, hasControl);
-  return hasControl;
+  return control != nullptr;
 }
 
 void Graphics::OnMouseOut()
@@ -404,15 +394,13 @@ void Graphics::AttachGestureRecognizer(EGestureType type)
 
 void Graphics::AttachGestureRecognizerToRegion(const IRECT& bounds, EGestureType type, GestureFunc func)
 {
-  mGestureRegions.push_back(bounds);
+  mGestureRegions.push_back(GestureRegion{bounds, std::move(func)});
   AttachGestureRecognizer(type);
-  mGestureRegionFuncs.emplace(static_cast<int>(mGestureRegions.size()) - 1, std::move(func));
 }
 
 void Graphics::ClearGestureRegions()
 {
   mGestureRegions.clear();
-  mGestureRegionFuncs.clear();
 }
 
 bool Graphics::RespondsToGesture(float x, float y)
@@ -420,8 +408,8 @@ bool Graphics::RespondsToGesture(float x, float y)
   IControl* control = GetMouseControl(x, y, false);
   if (control && control->HasGestureFuncs() && !control->GetAnimationFunction())
     return true;
-  for (const IRECT& region : mGestureRegions)
-    if (region.Contains(x, y))
+  for (const GestureRegion& region : mGestureRegions)
+    if (region.mBounds.Contains(x, y))
       return true;
   return false;
 }
@@ -434,13 +422,13 @@ void Graphics::OnGestureRecognized(const IGestureInfo& info)
     control->OnGesture(info);
     return;
   }
-  for (size_t i = 0; i < mGestureRegions.size(); ++i)
+  for (const GestureRegion& region : mGestureRegions)
   {
-    if (!mGestureRegions[i].Contains(info.x, info.y))
+    if (!region.mBounds.Contains(info.x, info.y))
       continue;
-    auto func = mGestureRegionFuncs.find(static_cast<int>(i));
-    if (func != mGestureRegionFuncs.end() && func->second)
-      func->second(nullptr, info);
+    // A copy runs: the function may add or clear regions while it runs.
+    if (const GestureFunc func = region.mFunc)
+      func(nullptr, info);
     return;
   }
 }

@@ -5,6 +5,7 @@
 #include "Graphics/IEngineControls.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace plug {
 namespace graphics {
@@ -63,7 +64,10 @@ void Graphics::Draw(IRECTList& rects)
 
 void Graphics::Draw(const IRECT& bounds, float scale)
 {
-  ForAllControlsFunc([&](IControl* control) { DrawControl(control, bounds, scale); });
+  // Handed over by reference: the lambda is too large for std::function to hold without allocating, once per
+  // drawn region.
+  const auto draw = [&](IControl* control) { DrawControl(control, bounds, scale); };
+  ForAllControlsFunc(std::ref(draw));
 }
 
 void Graphics::DrawControl(IControl* control, const IRECT& bounds, float scale)
@@ -86,9 +90,7 @@ void Graphics::DrawControl(IControl* control, const IRECT& bounds, float scale)
 
 void Graphics::PrepareRegion(const IRECT& region)
 {
-  mTransformStates = std::stack<IMatrix>();
-  mTransform = IMatrix();
-  PathTransformSetMatrix(mTransform);
+  PathTransformReset(true);
   PathClear();
   SetClipRegion(region);
   mDrawingRegion = region;

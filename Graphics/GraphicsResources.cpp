@@ -1,11 +1,14 @@
 // Graphics: the shared caches, bitmap search and loading by scale, raw resource files, SVG documents and fonts.
 #include "Graphics/Graphics.h"
 
+#include "Plug/PlugByteChunk.h"
+#include "Plug/PlugFile.h"
 #include "Plug/PlugPaths.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <string>
 
 namespace plug {
@@ -269,20 +272,11 @@ HeapBuf Graphics::LoadResource(const char* fileName, const char* fileType)
   if (LocateResource(fileName, fileType, path, GetBundleID(), GetWinModuleHandle(), mSharedResourcesSubPath.Get()) !=
       kAbsolutePath)
     return buffer;
-
-  std::FILE* file = std::fopen(path.Get(), "rb");
-  if (!file)
+  // The bounded reader takes regular files only, up to the largest size a buffer can hold.
+  IByteChunk contents;
+  if (!ReadWholeFile(path.Get(), contents, std::numeric_limits<int>::max()) || contents.Size() == 0)
     return buffer;
-  long size = -1;
-  if (std::fseek(file, 0, SEEK_END) == 0)
-    size = std::ftell(file);
-  if (size > 0 && std::fseek(file, 0, SEEK_SET) == 0)
-  {
-    buffer.Resize(static_cast<int>(size));
-    if (std::fread(buffer.Get(), 1, static_cast<size_t>(size), file) != static_cast<size_t>(size))
-      buffer.Clear();
-  }
-  std::fclose(file);
+  std::memcpy(buffer.Resize(contents.Size()), contents.GetData(), static_cast<size_t>(contents.Size()));
   return buffer;
 }
 

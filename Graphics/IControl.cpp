@@ -28,9 +28,8 @@ IControl::IControl(const IRECT& bounds, std::initializer_list<int> params, Actio
 }
 
 IControl::IControl(const IRECT& bounds, ActionFunc action)
-: mRect(bounds), mTargetRect(bounds), mActionFunc(std::move(action))
+: IControl(bounds, -1, std::move(action))
 {
-  mValues.emplace_back(-1, 0.0);
 }
 
 // ---- Queries ----
@@ -253,10 +252,8 @@ void IControl::SetDisabled(bool disable)
 
 bool IControl::IsHit(float x, float y) const
 {
-  // Not IRECT::Contains: an all-zero hit rectangle means "never hit" here as well.
-  if (mTargetRect.IsEmpty())
-    return false;
-  return x >= mTargetRect.L && x < mTargetRect.R && y >= mTargetRect.T && y < mTargetRect.B;
+  // Half-open, and an all-zero hit rectangle is never hit.
+  return mTargetRect.Contains(x, y);
 }
 
 void IControl::SetClean()

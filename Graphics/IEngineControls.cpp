@@ -3,6 +3,8 @@
 
 #include "Graphics/Graphics.h"
 
+#include <cstdio>
+
 namespace plug {
 namespace graphics {
 
@@ -33,9 +35,10 @@ float IFPSDisplayControl::GetAverageFrameTime() const
 void IFPSDisplayControl::Draw(Graphics& g)
 {
   g.FillRect(COLOR_WHITE, mRect, &BLEND_50);
-  StrBuf text;
-  text.SetFormatted(64, "%s: %.2f ms", mLabel.Get(), GetAverageFrameTime() * 1000.f);
-  g.DrawText(DEFAULT_TEXT, text.Get(), mRect);
+  // On the stack: the display is redrawn every frame and must not allocate for it. At most 64 bytes of text.
+  char text[65];
+  std::snprintf(text, sizeof(text), "%s: %.2f ms", mLabel.Get(), static_cast<double>(GetAverageFrameTime() * 1000.f));
+  g.DrawText(DEFAULT_TEXT, text, mRect);
 }
 
 } // namespace graphics

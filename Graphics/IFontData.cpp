@@ -93,7 +93,6 @@ void IFontInfo::Read(const uint8_t* data, uint32_t dataSize, uint32_t faceIdx)
   mHead = LocateTable("head");
   mName = LocateTable("name");
   mHhea = LocateTable("hhea");
-  mFdsc = LocateTable("fdsc");
   // A required table too short for the reads below counts as missing.
   if (mHead.mLength < kMinHeadLength)
     mHead = Table();

@@ -69,7 +69,6 @@ private:
   Table mHead;
   Table mName;
   Table mHhea;
-  Table mFdsc;
   StrBuf mFamily;
   StrBuf mStyle;
   uint16_t mMacStyle = 0;

@@ -11,42 +11,23 @@ namespace {
 // The list's own rectangle tests. They differ from IRECT's: a rectangle touching another's right or bottom edge
 // overlaps it here, so that touching neighbours meet in the shrink step and merge afterwards.
 
-bool Empty(const IRECT& a)
-{
-  return a.L == 0.f && a.T == 0.f && a.R == 0.f && a.B == 0.f;
-}
-
 bool Covers(const IRECT& a, const IRECT& b)
 {
-  return !Empty(a) && !Empty(b) && b.L >= a.L && b.R <= a.R && b.T >= a.T && b.B <= a.B;
+  return !a.IsEmpty() && !b.IsEmpty() && b.L >= a.L && b.R <= a.R && b.T >= a.T && b.B <= a.B;
 }
 
 bool Overlaps(const IRECT& a, const IRECT& b)
 {
-  return !Empty(a) && !Empty(b) && b.L <= a.R && a.L < b.R && b.T <= a.B && a.T < b.B;
+  return !a.IsEmpty() && !b.IsEmpty() && b.L <= a.R && a.L < b.R && b.T <= a.B && a.T < b.B;
 }
 
 bool Mergeable(const IRECT& a, const IRECT& b)
 {
-  if (Empty(a) || Empty(b))
+  if (a.IsEmpty() || b.IsEmpty())
     return true;
   if (a.L == b.L && a.R == b.R && ((b.T <= a.T && a.T <= b.B) || (a.T <= b.T && b.T <= a.B)))
     return true;
   return a.T == b.T && a.B == b.B && ((b.L <= a.L && a.L <= b.R) || (a.L <= b.L && b.L <= a.R));
-}
-
-IRECT Union(const IRECT& a, const IRECT& b)
-{
-  if (Empty(a))
-    return b;
-  if (Empty(b))
-    return a;
-  return IRECT(std::min(a.L, b.L), std::min(a.T, b.T), std::max(a.R, b.R), std::max(a.B, b.B));
-}
-
-float Area(const IRECT& a)
-{
-  return (a.R - a.L) * (a.B - a.T);
 }
 
 // 4096 bytes of rectangles at a time.
@@ -171,7 +152,7 @@ void IRECTList::RemoveOverlaps()
           const IRECT shrunk = Shrink(b, x);
           mRects[static_cast<size_t>(j)] = shrunk;
         }
-        else if (Area(a) < Area(b))
+        else if (a.W() * a.H() < b.W() * b.H())
         {
           const IRECT kept = Split(a, x);
           mRects[static_cast<size_t>(i)] = kept;
@@ -196,7 +177,7 @@ void IRECTList::MergeNeighbours()
     {
       if (Mergeable(mRects[static_cast<size_t>(i)], mRects[static_cast<size_t>(j)]))
       {
-        mRects[static_cast<size_t>(j)] = Union(mRects[static_cast<size_t>(i)], mRects[static_cast<size_t>(j)]);
+        mRects[static_cast<size_t>(j)] = mRects[static_cast<size_t>(i)].Union(mRects[static_cast<size_t>(j)]);
         Delete(i);
         merged = true;
         break;
