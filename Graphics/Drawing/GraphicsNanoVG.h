@@ -199,8 +199,6 @@ private:
   IRECT VisiblePart(const IRECT& dest) const;
   /** A cleared framebuffer of the size, or null (reported). */
   NVGLUframebuffer* CreateFramebuffer(int width, int height, const char* what);
-  /** Forgets the cached bitmaps (freeing their images) with the context still there. */
-  void ClearBitmapCache();
 
   bool mDrawing = false;
   ETarget mTarget = ETarget::kNone;

@@ -8,10 +8,8 @@
 #include "nanovg_gl_utils.h"
 
 #include <algorithm>
-#include <cstring>
 #include <limits>
 #include <new>
-#include <vector>
 
 namespace plug {
 namespace graphics {
@@ -50,14 +48,10 @@ void GraphicsNanoVG::GetLayerBitmapData(const ILayerPtr& layer, RawBitmapData& d
   glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, data.Get());
   // GL reads rows bottom up; the engine's pixels come top row first.
   const size_t row = static_cast<size_t>(width) * 4;
-  std::vector<uint8_t> swap(row);
   for (int top = 0, bottom = height - 1; top < bottom; ++top, --bottom)
   {
     uint8_t* a = data.Get() + static_cast<size_t>(top) * row;
-    uint8_t* b = data.Get() + static_cast<size_t>(bottom) * row;
-    std::memcpy(swap.data(), a, row);
-    std::memcpy(a, b, row);
-    std::memcpy(b, swap.data(), row);
+    std::swap_ranges(a, a + row, data.Get() + static_cast<size_t>(bottom) * row);
   }
   PopLayer();
 }

@@ -7,8 +7,6 @@ namespace kvor::artwork {
 
 namespace palette {
 inline const Color kPanel = Rgb(0x2E2A26);       // warm charcoal lacquer
-inline const Color kPanelDark = Rgb(0x1C1A18);
-inline const Color kPanelLight = Rgb(0x3D3833);
 inline const Color kInk = Rgb(0xEDE3CC);         // cream legends
 inline const Color kInkDim = Rgb(0xA89C84);
 inline const Color kAmber = Rgb(0xFFA833);       // lit lamps

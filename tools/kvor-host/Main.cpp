@@ -43,7 +43,7 @@ bool WriteBinaryFile(const std::string& path, const std::vector<char>& data, std
 
 namespace {
 
-const char* const USAGE =
+const char* const kUsage =
   "usage: kvor-host <command> ...\n"
   "  info <bundle.vst3>                   factory, classes, buses and parameters\n"
   "  render <bundle.vst3> <in.wav> <out.wav> [--block N] [--double] [--rate R]\n"
@@ -66,7 +66,7 @@ int main(int argc, char** argv)
   using namespace plug::host;
   if (argc < 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)
   {
-    std::fputs(USAGE, argc < 2 ? stderr : stdout);
+    std::fputs(kUsage, argc < 2 ? stderr : stdout);
     return argc < 2 ? kExitUsage : kExitOk;
   }
   const std::string command = argv[1];
@@ -83,6 +83,6 @@ int main(int argc, char** argv)
     return RunDemoSignal(args);
   if (command == "editor")
     return RunEditor(args);
-  std::fputs(USAGE, stderr);
+  std::fputs(kUsage, stderr);
   return Fail("unknown command \"" + command + "\"", kExitUsage);
 }
