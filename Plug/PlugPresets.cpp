@@ -91,8 +91,10 @@ bool IPluginBase::MakePresetFromPairs(const char* name, int nPairs, const double
   IPreset* preset = FirstFreePreset();
   if (!preset || nPairs < 0 || count != 2 * nPairs)
     return false;
+  // The current values, with the pairs' values set over them.
   std::vector<double> values(static_cast<size_t>(NParams()));
-  std::vector<bool> given(values.size(), false);
+  for (int i = 0; i < NParams(); ++i)
+    values[static_cast<size_t>(i)] = GetParam(i)->Value();
   for (int k = 0; k < nPairs; ++k)
   {
     const double idx = pairs[2 * k];
@@ -100,15 +102,11 @@ bool IPluginBase::MakePresetFromPairs(const char* name, int nPairs, const double
       return false;
     const size_t i = static_cast<size_t>(idx);
     values[i] = AsParamValue(*GetParam(static_cast<int>(i)), pairs[2 * k + 1]);
-    given[i] = true;
   }
   IByteChunk snapshot;
-  for (int i = 0; i < NParams(); ++i)
-  {
-    const double value = given[static_cast<size_t>(i)] ? values[static_cast<size_t>(i)] : GetParam(i)->Value();
+  for (const double& value : values)
     if (snapshot.Put(&value) == 0)
       return false;
-  }
   FillPreset(*preset, name, std::move(snapshot));
   return true;
 }

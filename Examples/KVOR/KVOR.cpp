@@ -49,6 +49,12 @@ Config MakeConfig()
 constexpr int kEqualizerLatency = 16;
 constexpr int kOversamplingLatency = 64;
 
+/** The chain's delay with the equaliser and the oversampling on or off. */
+constexpr int LatencyOf(bool eqOn, bool oversampling)
+{
+  return (eqOn ? kEqualizerLatency : 0) + (oversampling ? kOversamplingLatency : 0);
+}
+
 double DbToAmp(double db)
 {
   return std::pow(10.0, db / 20.0);
@@ -75,7 +81,7 @@ KVOR::KVOR(const InstanceInfo& info)
   for (int i = 0; i < NParams(); ++i)
     OnParamChange(i);
   // The bypass delay line never has to grow on the audio thread.
-  SetMaxLatency(80);
+  SetMaxLatency(LatencyOf(true, true));
 
   SetMakeGraphicsFunc([this] { return MakeEditorGraphics(*this); });
   SetLayoutFunc(LayoutEditor);
@@ -102,10 +108,7 @@ void KVOR::OnParamChange(int paramIdx)
     {
       const int on = static_cast<int>(value);
       if (on == 1 || on == 0)
-      {
         mEqOn = on;
-        mEqLatency = on ? kEqualizerLatency : 0.0;
-      }
       break;
     }
     case kCompressorBypass:
@@ -119,10 +122,7 @@ void KVOR::OnParamChange(int paramIdx)
     {
       const int on = static_cast<int>(value);
       if (on == 1 || on == 0)
-      {
         mOversampling = on ? 2 : 0;
-        mOsLatency = on ? kOversamplingLatency : 0;
-      }
       break;
     }
     default: break;
@@ -169,15 +169,14 @@ ChainSettings KVOR::ReadSettings() const
 
 int KVOR::GetTargetLatency() const
 {
-  return static_cast<int>(static_cast<double>(mOsLatency.load()) + mEqLatency.load());
+  return LatencyOf(mEqOn.load() != 0, mOversampling.load() != 0);
 }
 
 int KVOR::GetLatencyForParams() const
 {
   // The handler's rule: the switches are whole numbers, 1 is on.
-  const bool eqOn = static_cast<int>(GetParam(kEqualizerBypass)->Value()) == 1;
-  const bool oversampling = static_cast<int>(GetParam(kOversampling)->Value()) == 1;
-  return (eqOn ? kEqualizerLatency : 0) + (oversampling ? kOversamplingLatency : 0);
+  return LatencyOf(static_cast<int>(GetParam(kEqualizerBypass)->Value()) == 1,
+                   static_cast<int>(GetParam(kOversampling)->Value()) == 1);
 }
 
 void KVOR::ProcessBlock(double** inputs, double** outputs, int nFrames)

@@ -45,8 +45,6 @@ private:
   std::atomic<int32_t> mEqOn{1};
   std::atomic<int32_t> mCompOn{1};
   std::atomic<int32_t> mOversampling{0};
-  std::atomic<int32_t> mOsLatency{0};
-  std::atomic<double> mEqLatency{16.0};
   std::atomic<double> mMeterReading{0.0}; // the needle's last reading, picked up by the idle tick
 
   SignalChain mChain;
