@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "pluginterfaces/gui/iplugview.h"
 #include "pluginterfaces/vst/ivsteditcontroller.h"
@@ -20,6 +21,10 @@ namespace {
 constexpr const char* kEditorUsage = "editor takes <bundle> [--scale S] [--screenshot FILE] [--seconds N]";
 // With a screenshot to take and no time given, the editor has this long to draw.
 constexpr double kDefaultScreenshotSeconds = 1.0;
+// A loaded machine may still be drawing when the time is up: the screenshot waits, pumping the editor, until
+// two pictures this far apart agree, but no longer than the settle limit.
+constexpr auto kSettleInterval = std::chrono::milliseconds(100);
+constexpr auto kSettleLimit = std::chrono::seconds(20);
 
 /** A number in (0, max]; false for anything else (text, NaN, infinities, out of range). */
 bool ParsePositive(const std::string& text, double max, double& value)
@@ -67,6 +72,30 @@ bool ParseEditorArgs(const Args& args, EditorOptions& options, std::string& erro
   return true;
 }
 
+/** The window's picture once the editor has stopped changing it (or the settle limit has passed). */
+bool CaptureSettled(HostSession& session, EditorWindow& window, std::vector<uint8_t>& rgba, int& width, int& height)
+{
+  if (!window.Capture(rgba, width, height))
+    return false;
+  const auto giveUp = std::chrono::steady_clock::now() + kSettleLimit;
+  std::vector<uint8_t> next;
+  int nextWidth = 0;
+  int nextHeight = 0;
+  while (std::chrono::steady_clock::now() < giveUp && !window.CloseRequested())
+  {
+    session.mRunLoop.RunFor(kSettleInterval);
+    if (!window.Capture(next, nextWidth, nextHeight))
+      return false;
+    const bool same = next == rgba && nextWidth == width && nextHeight == height;
+    rgba.swap(next);
+    width = nextWidth;
+    height = nextHeight;
+    if (same)
+      break;
+  }
+  return true;
+}
+
 } // namespace
 
 int RunEditor(const Args& args)
@@ -105,7 +134,7 @@ int RunEditor(const Args& args)
     std::vector<uint8_t> pixels;
     int width = 0;
     int height = 0;
-    if (!window.Capture(pixels, width, height))
+    if (!CaptureSettled(session, window, pixels, width, height))
       result = Fail("the window's pixels cannot be read");
     else if (!WritePng(options.mScreenshot, pixels, width, height, error))
       result = Fail(error);

@@ -56,7 +56,8 @@ const char* const USAGE =
   "  demo-signal <out.wav> [--seconds S]  write a deterministic 48 kHz stereo test signal\n"
   "  editor <bundle.vst3> [--scale S] [--screenshot FILE] [--seconds N]\n"
   "                                       open the plug-in's editor in a window until it is closed, or for N\n"
-  "                                       seconds; then write a PNG of it (S: the content scale, e.g. 2)\n";
+  "                                       seconds; then write a PNG of it once it stops changing\n"
+  "                                       (S: the content scale, e.g. 2)\n";
 
 } // namespace
 
