@@ -201,6 +201,7 @@ TEST(ProcessorBypass, LatencyAboveTheReserveStaysExact)
     rig.ExpectDelayed(rig.Run(1000), latency, pos, 0);
     pos += 1000;
   }
+  EXPECT_EQ(rig.mProc.DelayLine()->GetDelayTime(), latency);
 }
 
 TEST(ProcessorBypass, NoDelayLineWithoutInputs)

@@ -12,15 +12,6 @@ using namespace kvor_test;
 
 namespace {
 
-struct LatencyCase
-{
-  double mEq;
-  double mOversampling;
-  int mLatency;
-};
-
-const std::vector<LatencyCase> kLatencies = {{1.0, 0.0, 16}, {1.0, 1.0, 80}, {0.0, 0.0, 0}, {0.0, 1.0, 64}};
-
 /** Expects out to be in delayed by latency samples, with silence before the first delayed sample. */
 template <typename T>
 void ExpectDelayed(const std::vector<T>& in, const std::vector<T>& out, int latency)
@@ -36,7 +27,7 @@ void ExpectDelayed(const std::vector<T>& in, const std::vector<T>& out, int late
 template <typename T>
 void BypassDelaysByTheLatency(bool use64Bit)
 {
-  for (const LatencyCase& c : kLatencies)
+  for (const SwitchLatency& c : kSwitchLatencies)
   {
     SCOPED_TRACE("latency " + std::to_string(c.mLatency));
     KvorHost host;
@@ -45,7 +36,7 @@ void BypassDelaysByTheLatency(bool use64Bit)
     // The switches' latency is reached at the end of a processed block ...
     std::vector<T> silence(kBlock, T(0)), outL, outR;
     ASSERT_TRUE(host.Process(silence, silence, outL, outR, {{kEqOnTag, 0, c.mEq}, {kOversamplingTag, 0, c.mOversampling}}));
-    ASSERT_EQ(host.Instance().GetLatencySamples(), static_cast<uint32>(c.mLatency));
+    ASSERT_EQ(host.Instance().GetLatencySamples(), c.mLatency);
 
     // ... then the bypass runs over blocks of uneven sizes, some shorter than the latency.
     const auto left = Signal<T>(600, 0.5, 441.0, 0.3, 1);
@@ -71,7 +62,7 @@ void BypassDelaysByTheLatency(bool use64Bit)
     ExpectDelayed(left, gotL, c.mLatency);
     ExpectDelayed(right, gotR, c.mLatency);
     // The bypass does not touch the latency.
-    EXPECT_EQ(host.Instance().GetLatencySamples(), static_cast<uint32>(c.mLatency));
+    EXPECT_EQ(host.Instance().GetLatencySamples(), c.mLatency);
   }
 }
 
@@ -119,7 +110,7 @@ TEST(Bypass, OnlyValuesAboveOneHalfBypass)
 
 TEST(Bypass, InPlaceBuffersAreDelayedToo)
 {
-  for (const LatencyCase& c : kLatencies)
+  for (const SwitchLatency& c : kSwitchLatencies)
   {
     SCOPED_TRACE("latency " + std::to_string(c.mLatency));
     for (bool use64Bit : {true, false})
@@ -128,7 +119,7 @@ TEST(Bypass, InPlaceBuffersAreDelayedToo)
       ASSERT_TRUE(host.Ok());
       ASSERT_TRUE(host.Start(use64Bit, kBlock));
       ASSERT_TRUE(host.Apply({{kEqOnTag, 0, c.mEq}, {kOversamplingTag, 0, c.mOversampling}}));
-      ASSERT_EQ(host.Instance().GetLatencySamples(), static_cast<uint32>(c.mLatency));
+      ASSERT_EQ(host.Instance().GetLatencySamples(), c.mLatency);
 
       const auto left = Signal<double>(4 * kBlock, 0.5, 300.0, 0.2, 3);
       const auto right = Signal<double>(4 * kBlock, 0.5, 700.0, 0.2, 4);
@@ -181,7 +172,7 @@ TEST(Bypass, InPlaceBuffersAreDelayedToo)
 
 TEST(Bypass, EngagingPlaysTheCurrentInputDelayedNotAnOldBypassedStretch)
 {
-  for (const LatencyCase& c : kLatencies)
+  for (const SwitchLatency& c : kSwitchLatencies)
   {
     SCOPED_TRACE("latency " + std::to_string(c.mLatency));
     KvorHost host;

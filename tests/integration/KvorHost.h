@@ -42,6 +42,15 @@ constexpr int kNumParams = 11;
 /** The plain values after initialize, in index order. */
 constexpr double kPlainDefaults[kNumParams] = {0, 0, 0, 0, 0, 0.15, 0, 0, 1, 1, 0};
 
+/** The latency each setting of the two switches gives: the equaliser's 16 samples, the oversampling's 64. */
+struct SwitchLatency
+{
+  double mEq;           // normalised Equalizer Bypass value (1: equaliser in)
+  double mOversampling; // normalised Oversampling value
+  Steinberg::uint32 mLatency;
+};
+inline const std::vector<SwitchLatency> kSwitchLatencies = {{1.0, 0.0, 16}, {0.0, 0.0, 0}, {1.0, 1.0, 80}, {0.0, 1.0, 64}};
+
 constexpr double kRate = 48000.0;
 constexpr int kBlock = 64;
 constexpr int kStateSize = 104;

@@ -16,16 +16,7 @@ using ECall = plug::host::ComponentHandler::ECall;
 
 namespace {
 
-struct SwitchCase
-{
-  double mEq;
-  double mOversampling;
-  uint32 mLatency;
-};
-
-const std::vector<SwitchCase> kSwitchCases = {{1.0, 0.0, 16}, {0.0, 0.0, 0}, {1.0, 1.0, 80}, {0.0, 1.0, 64}};
-
-std::string Describe(const SwitchCase& c)
+std::string Describe(const SwitchLatency& c)
 {
   return "equaliser " + std::to_string(c.mEq) + ", oversampling " + std::to_string(c.mOversampling);
 }
@@ -54,7 +45,7 @@ bool RestartsOnThisThread(KvorHost& host)
   return true;
 }
 
-std::vector<char> StateWithSwitches(const SwitchCase& c)
+std::vector<char> StateWithSwitches(const SwitchLatency& c)
 {
   StateFields fields;
   fields.mWidth = 171;
@@ -84,7 +75,7 @@ TEST(Latency, IsTheSwitchesLatencyBeforeAnyBlock)
 
 TEST(Latency, FollowsAutomatedSwitchesAtTheEndOfTheBlock)
 {
-  for (const SwitchCase& c : kSwitchCases)
+  for (const SwitchLatency& c : kSwitchLatencies)
   {
     SCOPED_TRACE(Describe(c));
     KvorHost host;
@@ -99,7 +90,7 @@ TEST(Latency, FollowsAutomatedSwitchesAtTheEndOfTheBlock)
 
 TEST(Latency, RestoredStateGivesItsLatencyAndTellsTheHostAtOnce)
 {
-  for (const SwitchCase& c : kSwitchCases)
+  for (const SwitchLatency& c : kSwitchLatencies)
   {
     SCOPED_TRACE(Describe(c));
     KvorHost host;

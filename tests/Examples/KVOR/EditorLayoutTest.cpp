@@ -7,6 +7,7 @@
 #include "Graphics/Controls/IControls.h"
 #include "support/DirectProcessing.h"
 #include "support/RecordingGraphics.h"
+#include "tests/tools/artwork/ExpectedBitmaps.h"
 #include "tools/host/HostApplication.h"
 
 #include <gtest/gtest.h>
@@ -39,25 +40,6 @@ public:
     return view;
   }
 };
-
-/** The frame size of each strip: one frame's width and height in user-interface units. */
-struct FrameSize
-{
-  const char* bitmap;
-  float w, h;
-};
-constexpr FrameSize kFrameSizes[] = {
-  {kSmallKnobBitmap, 58, 58}, {kBigKnobBitmap, 71, 71}, {kOversamplingBitmap, 40, 20},
-  {kBypassBitmap, 40, 24},    {kNeedleBitmap, 119, 56},
-};
-
-FrameSize FrameOf(const char* bitmap)
-{
-  for (const FrameSize& size : kFrameSizes)
-    if (std::string(size.bitmap) == bitmap)
-      return size;
-  return {bitmap, 0, 0};
-}
 
 class EditorLayoutTest : public ::testing::Test
 {
@@ -104,8 +86,10 @@ TEST_F(EditorLayoutTest, EveryControlAtItsPlaceWithOneFramesSize)
   for (const ControlPlacement& placement : kEditorControls)
   {
     IControl* control = Row(row++);
-    const FrameSize frame = FrameOf(placement.bitmap);
-    EXPECT_EQ(control->GetRect(), IRECT(placement.x, placement.y, placement.x + frame.w, placement.y + frame.h))
+    // One frame's size, as the bitmap files are drawn.
+    const kvor::test::ExpectedBitmap& frame = kvor::test::ExpectedBitmapOf(placement.bitmap);
+    EXPECT_EQ(control->GetRect(), IRECT(placement.x, placement.y, placement.x + frame.frameWidth,
+                                        placement.y + frame.frameHeight))
       << placement.bitmap << " for parameter " << placement.paramIdx;
     EXPECT_EQ(control->GetParamIdx(), placement.paramIdx);
     const auto* bitmap = dynamic_cast<IBitmapBase*>(control);
@@ -195,18 +179,18 @@ TEST_F(EditorLayoutTest, TheNeedleFollowsTheIdleTicksMeterReading)
   ASSERT_NE(needle, nullptr);
 
   host::HostApplication context;
-  ASSERT_EQ(test::StartPlugin(*kvor, static_cast<Steinberg::Vst::IHostApplication*>(&context), 512),
+  ASSERT_EQ(plug::test::StartPlugin(*kvor, static_cast<Steinberg::Vst::IHostApplication*>(&context), 512),
             Steinberg::kResultOk);
   kvor->GetParam(kCompression)->Set(30.0);
   kvor->OnParamChange(kCompression);
-  test::StereoBlock quiet(512);
+  plug::test::StereoBlock quiet(512);
   quiet.data.numSamples = 512;
   kvor->process(quiet.data);
   kvor->OnIdle();
   const double atRest = needle->GetValue();
   ui->Tick();
 
-  test::StereoBlock loud(512, 0.9f, 0.9f);
+  plug::test::StereoBlock loud(512, 0.9f, 0.9f);
   loud.data.numSamples = 512;
   for (int block = 0; block < 40; ++block)
     kvor->process(loud.data);

@@ -164,13 +164,17 @@ bool Close(double a, double b)
   return std::fabs(a - b) <= 1e-12 * std::max(1.0, std::fabs(b));
 }
 
-/**
- * The first sample where a chain's output departs from the reference's, or -1: any difference in the bits with
- * the C library's functions, more than Close allows with the kernels.
- */
+/** Whether a chain's value agrees with the reference's: the same bits with the C library's functions, Close with
+ *  the kernels. */
+bool Agrees(double out, double ref, math::Path path)
+{
+  return path == math::Path::kLibm ? SameSample(out, ref) : Close(out, ref);
+}
+
+/** The first sample where a chain's output departs from the reference's by Agrees, or -1. */
 long FirstDeparture(const Stereo& out, const Stereo& ref, math::Path path)
 {
-  return path == math::Path::kLibm ? FirstDifference(out, ref) : FirstDisagreement(out, ref, Close);
+  return FirstDisagreement(out, ref, [path](double a, double b) { return Agrees(a, b, path); });
 }
 
 /** The C library's path, which must match the reference bit for bit, and the kernels' path of this CPU. */
@@ -285,8 +289,8 @@ TEST_P(SignalChainExact, MatchesTheReference)
     for (size_t v = 0; v < variants.size(); ++v)
     {
       const double meter = runs[v].meters.back(), want = ref.meters.back();
-      const bool ok = variants[v].path == math::Path::kLibm ? SameSample(meter, want) : Close(meter, want);
-      ASSERT_TRUE(ok) << variants[v].name << ": meter after block " << blocks << ": " << meter << " / " << want;
+      ASSERT_TRUE(Agrees(meter, want, variants[v].path))
+        << variants[v].name << ": meter after block " << blocks << ": " << meter << " / " << want;
     }
   }
   for (size_t v = 0; v < variants.size(); ++v)

@@ -2,7 +2,6 @@
 #include <cmath>
 #include <map>
 #include <string>
-#include <string_view>
 
 #include <gtest/gtest.h>
 
@@ -11,6 +10,7 @@
 #include "support/PngImage.h"
 
 using kvor::test::ExpectedBitmap;
+using kvor::test::ExpectedBitmapOf;
 using kvor::test::kExpectedBitmaps;
 using kvor::test::kResolutionScales;
 using kvor::test::PngImage;
@@ -29,15 +29,6 @@ const PngImage& Committed(const std::string& name)
   return found->second;
 }
 
-const ExpectedBitmap& Expected(std::string_view file)
-{
-  for (const ExpectedBitmap& bitmap : kExpectedBitmaps)
-    if (file == bitmap.file)
-      return bitmap;
-  ADD_FAILURE() << "no expectation for " << file;
-  return kExpectedBitmaps[0];
-}
-
 /** One frame of a strip at a scale. */
 struct Frame
 {
@@ -51,7 +42,7 @@ struct Frame
 
 Frame FrameOf(const std::string& file, int scale, int frame)
 {
-  const ExpectedBitmap& bitmap = Expected(file);
+  const ExpectedBitmap& bitmap = ExpectedBitmapOf(file);
   const int height = bitmap.frameHeight * scale;
   return {Committed(kvor::artwork::ScaledFileName(file, scale)), frame * height, bitmap.frameWidth * scale, height};
 }
@@ -112,9 +103,9 @@ bool BorderIsTransparent(const Frame& f, bool top, bool bottom, bool sides)
 
 TEST(ArtworkFiles, LayoutNamesOnlyBitmapsThatExistWithTheirFrameCounts)
 {
-  EXPECT_EQ(Expected(kvor::kBackgroundBitmap).frames, 1);
+  EXPECT_EQ(ExpectedBitmapOf(kvor::kBackgroundBitmap).frames, 1);
   for (const kvor::ControlPlacement& control : kvor::kEditorControls)
-    EXPECT_EQ(Expected(control.bitmap).frames, control.frames) << control.bitmap;
+    EXPECT_EQ(ExpectedBitmapOf(control.bitmap).frames, control.frames) << control.bitmap;
 }
 
 TEST(ArtworkFiles, EachResolutionHasTheFrameGeometryOfTheLayout)

@@ -2,7 +2,10 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "tools/artwork/Artwork.h"
 
@@ -22,6 +25,16 @@ inline constexpr ExpectedBitmap kExpectedBitmaps[] = {
 };
 
 inline constexpr int kResolutionScales[] = {1, 2, 3};
+
+/** The expectation for a file; a test failure (and the first entry) when there is none. */
+inline const ExpectedBitmap& ExpectedBitmapOf(std::string_view file)
+{
+  for (const ExpectedBitmap& bitmap : kExpectedBitmaps)
+    if (file == bitmap.file)
+      return bitmap;
+  ADD_FAILURE() << "no expectation for " << file;
+  return kExpectedBitmaps[0];
+}
 
 /** Every file name the resources hold: each bitmap at each scale. */
 inline std::vector<std::string> ExpectedFileNames()
