@@ -1,7 +1,7 @@
 // IPopupMenu: building menus (plain, sorted and submenu items), item lookups and reset.
 #include "Graphics/IPopupMenu.h"
 
-#include "Plug/PlugPreset.h"
+#include "Plug/Common/Utf16.h"
 
 #include <algorithm>
 

@@ -1,6 +1,7 @@
 // IParam: initialisation, constraining, normalisation through the shape, and display and parsing of values.
 #include "Plug/PlugParameter.h"
 
+#include "Plug/Common/Utf16.h"
 #include "Plug/PlugNumberText.h"
 
 #include <algorithm>
@@ -17,13 +18,9 @@ namespace {
 template <size_t N>
 void CopyText(char (&dst)[N], const char* src)
 {
-  if (!src)
-    src = "";
-  size_t len = strnlen(src, N - 1);
-  if (src[len] != '\0')
-    while (len > 0 && (static_cast<unsigned char>(src[len]) & 0xC0) == 0x80)
-      --len;
-  std::memmove(dst, src, len);
+  const size_t len = static_cast<size_t>(FitUTF8(src, static_cast<int>(N) - 1));
+  if (len > 0)
+    std::memmove(dst, src, len);
   dst[len] = '\0';
 }
 

@@ -1,13 +1,10 @@
 // IPreset: a named snapshot of the plug-in's state in a byte chunk.
 #pragma once
 
+#include "Plug/Common/Utf16.h"
 #include "Plug/PlugByteChunk.h"
 
 namespace plug {
-
-/** The byte length of text's longest prefix of at most maxBytes bytes that does not end inside a UTF-8
- *  sequence, so that a name cut to a field stays valid text. */
-int FitUTF8(const char* text, int maxBytes);
 
 struct IPreset
 {

@@ -2,9 +2,9 @@
 #include "Graphics/Controls/IBubbleControl.h"
 
 #include "Graphics/Graphics.h"
+#include "Plug/Common/Utf16.h"
 #include "Plug/PlugParameter.h"
 
-#include <cstring>
 #include <vector>
 
 namespace plug {
@@ -18,19 +18,6 @@ constexpr int kHoldMs = 1000;
 
 /** The least area a knob's value bubble gives its text. */
 constexpr IRECT kMinimumValueContent(0.f, 0.f, 50.f, 20.f);
-
-/** Bytes of text that fit in maxBytes without cutting a UTF-8 sequence. */
-int BoundedLength(const char* text, int maxBytes)
-{
-  int length = static_cast<int>(std::strlen(text));
-  if (length <= maxBytes)
-    return length;
-  length = maxBytes;
-  // Back off the continuation bytes of a character that the cut would split.
-  while (length > 0 && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80)
-    --length;
-  return length;
-}
 
 } // namespace
 
@@ -59,10 +46,9 @@ void IBubbleControl::ShowBubble(IControl* caller, float x, float y, const char* 
     mMaxBounds = graphics->GetBounds();
   mDirection = direction;
   mTouchId = touchID;
-  const char* shown = text ? text : "";
-  const int length = BoundedLength(shown, kMaxTextLength);
+  const int length = FitUTF8(text, kMaxTextLength);
   if (length > 0)
-    mBubbleText.Set(shown, length);
+    mBubbleText.Set(text, length);
   else
     mBubbleText.Clear();
 

@@ -1,7 +1,8 @@
-// UTF-8 <-> UTF-16 conversion, bounded at both ends.
+// UTF-8 <-> UTF-16 conversion, bounded at both ends, and UTF-8 cut to a byte bound.
 #include "Plug/Common/Utf16.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace plug {
 
@@ -125,6 +126,24 @@ std::string UTF16ToUTF8(const char16_t* utf16, int maxUnits)
     AppendUTF8(out, (unit >= 0xD800 && unit <= 0xDFFF) ? kReplacement : unit);
   }
   return out;
+}
+
+int FitUTF8(const char* text, int maxBytes)
+{
+  if (!text || maxBytes <= 0)
+    return 0;
+  int len = static_cast<int>(strnlen(text, static_cast<size_t>(maxBytes) + 1));
+  if (len <= maxBytes)
+    return len;
+  len = maxBytes;
+  // Find where the sequence holding the last kept byte starts (at most three continuation bytes back); drop
+  // that sequence when the cut leaves it incomplete.
+  int start = len - 1;
+  for (int back = 0; start > 0 && back < 3 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80; ++back)
+    --start;
+  const unsigned char lead = static_cast<unsigned char>(text[start]);
+  const int seqLen = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+  return (seqLen > 1 && start + seqLen > len) ? start : len;
 }
 
 } // namespace plug
