@@ -63,7 +63,8 @@ std::string JoinPath(std::initializer_list<std::string> parts)
   return path;
 }
 
-/** $XDG_DATA_HOME, else ~/.local/share; empty when neither can be known. */
+} // namespace
+
 std::string UserDataFolder()
 {
   const char* dataHome = std::getenv("XDG_DATA_HOME");
@@ -74,8 +75,6 @@ std::string UserDataFolder()
     return JoinPath({home, ".local/share"});
   return {};
 }
-
-} // namespace
 
 void RegisterBundle(const char* bundleID, const char* resourcesPath)
 {

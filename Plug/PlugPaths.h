@@ -39,4 +39,7 @@ bool GetResourcePathFromBundle(const char* name, const char* type, StrBuf& resul
 bool GetResourcePathFromSharedLocation(const char* name, const char* type, StrBuf& result,
                                        const char* sharedResourcesSubPath);
 
+/** The user's data folder: $XDG_DATA_HOME, else ~/.local/share; empty when neither can be known. */
+std::string UserDataFolder();
+
 } // namespace plug

@@ -200,12 +200,10 @@ PlatformFontPtr LoadPlatformFont(const char* fontID, const char* fontName, EText
 std::vector<std::string> InstalledFontFolders()
 {
   std::vector<std::string> folders;
+  const std::string userData = UserDataFolder();
+  if (!userData.empty())
+    folders.push_back(userData + "/fonts");
   const char* home = std::getenv("HOME");
-  const char* dataHome = std::getenv("XDG_DATA_HOME");
-  if (dataHome && *dataHome)
-    folders.push_back(std::string(dataHome) + "/fonts");
-  else if (home && *home)
-    folders.push_back(std::string(home) + "/.local/share/fonts");
   if (home && *home)
     folders.push_back(std::string(home) + "/.fonts");
 
