@@ -84,8 +84,7 @@ public:
   int mDecodes = 0;
   int mDrawResizes = 0;
   int mPlatformResizes = 0;
-  int mShowCursorCalls = 0;
-  /** Also counts cursor shows, where a test can read it after the engine is gone. */
+  /** Counts cursor shows where a test can read it after the engine is gone. */
   int* mShowCursorCounter = nullptr;
   std::string mBundleID;
   int* mDestroyedFlag = nullptr;
@@ -182,7 +181,6 @@ public:
     Record("HideMouseCursor", {hide ? 1.0 : 0.0, lock ? 1.0 : 0.0});
     if (!hide)
     {
-      ++mShowCursorCalls;
       if (mShowCursorCounter)
         ++*mShowCursorCounter;
     }
