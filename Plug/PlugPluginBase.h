@@ -228,8 +228,12 @@ private:
     int mSnapshotEnd = -1;
   };
   /** Reads NPresets() records at startPos, checking each snapshot with CheckState; the position after the last,
-   *  or -1. records (when given) receives them. */
-  int ReadPresetList(const IByteChunk& chunk, int startPos, std::vector<PresetRecord>* records) const;
+   *  or -1. Unless wholeList, the chunk may end after any whole record (a list of fewer presets). records (when
+   *  given) receives them. */
+  int ReadPresetList(const IByteChunk& chunk, int startPos, bool wholeList, std::vector<PresetRecord>* records) const;
+  /** Reads the list as ReadPresetList does and, only when it is readable, gives its records to the presets from 0
+   *  on (the others keep theirs) and recalls the current preset. The position after the list, or -1. */
+  int LoadPresetList(const IByteChunk& chunk, int startPos, bool wholeList);
   /** The free preset with the lowest index, or null. */
   IPreset* FirstFreePreset() const;
   /** preset takes the current state, and name unless it is null or empty; false, with preset unchanged, when the
