@@ -125,8 +125,8 @@ bool WriteNewFile(const char* path, const uint8_t* data, size_t size)
 enum class Replaced
 {
   kDone,
-  kFailed,        // nothing changed
-  kWriteInPlace,   // a new file cannot take the old one's owner and group, or cannot be made beside it
+  kFailed,       // nothing changed
+  kWriteInPlace, // a new file cannot take the old one's owner and group, or cannot be made beside it
 };
 
 /**

@@ -157,10 +157,11 @@ void PlugVST3ProcessorBase::Initialize(SingleComponentEffect& component)
 
   if (mPlugType == kMIDIEffect && nOutBuses == 0)
     component.addAudioOutput(STR16("Dummy Output"), SpeakerArr::kEmpty, kMain, 0);
+  constexpr int32 active = BusInfo::kDefaultActive;
   if (mMidiIn)
-    StartActiveByDefault(component.addEventInput(STR16("MIDI Input"), 1, kMain, BusInfo::kDefaultActive), BusInfo::kDefaultActive);
+    StartActiveByDefault(component.addEventInput(STR16("MIDI Input"), 1, kMain, active), active);
   if (mMidiOut)
-    StartActiveByDefault(component.addEventOutput(STR16("MIDI Output"), 1, kMain, BusInfo::kDefaultActive), BusInfo::kDefaultActive);
+    StartActiveByDefault(component.addEventOutput(STR16("MIDI Output"), 1, kMain, active), active);
 }
 
 bool PlugVST3ProcessorBase::SetBusArrangements(SingleComponentEffect& component, SpeakerArrangement* pInputBusArrangements,

@@ -109,7 +109,8 @@ FileBytes BankHeader(int64_t byteSize, const char* form, int64_t count, int64_t 
 /** One record of a preset list: name length, name, initialised flag, snapshot. */
 std::string Record(const std::string& name, const std::string& snapshot)
 {
-  return NativeInt(static_cast<int32_t>(name.size())) + name + (snapshot.empty() ? std::string(1, '\0') : "\x01" + snapshot);
+  const std::string flagged = snapshot.empty() ? std::string(1, '\0') : "\x01" + snapshot;
+  return NativeInt(static_cast<int32_t>(name.size())) + name + flagged;
 }
 
 IByteChunk Chunk(const std::string& bytes)
@@ -170,9 +171,9 @@ TEST(PresetFileForms, ProgramFilesOfOtherWriters)
   {
     const char* mName;
     std::string mFile;
-    bool mStateChunks;     // the reader's form
+    bool mStateChunks; // the reader's form
     bool mAccepted;
-    bool mStateForm;       // accepted: the state "warm" with kWarm; else the values of kBright, named "Bright"
+    bool mStateForm; // accepted: the state "warm" with kWarm; else the values of kBright, named "Bright"
   };
   const std::vector<Case> cases = {
     // Accepted: the byte size, the state length and the parameter count are not read, and trailing bytes stay.
@@ -191,7 +192,8 @@ TEST(PresetFileForms, ProgramFilesOfOtherWriters)
     {"parameter form, seven values, read where state chunks are written", ParamsProgram("Bright", seven, 7), true,
      true, false},
     {"parameter form, count 0", ParamsProgram("Bright", kBright, 0), false, true, false},
-    {"parameter form, byte size of the values after it", ParamsProgram("Bright", kBright, 5, 52 + 20), false, true, false},
+    {"parameter form, byte size of the values after it", ParamsProgram("Bright", kBright, 5, 52 + 20), false, true,
+     false},
     {"parameter form, bytes after the values", ParamsProgram("Bright", kBright) + "padding", false, true, false},
     // Refused: what cannot be read whole, and headers that are not this plug-in's.
     {"parameter form, four values", ParamsProgram("Bright", {0.75f, 0.5f, 1.f, 1.f}, 4), false, false, false},
@@ -261,7 +263,8 @@ TEST(PresetFileForms, StateBanksOfOtherWritersAndOtherPresetCounts)
     {"byte size counting the bytes after it", bank(three, 3, static_cast<int64_t>(8 + three.size()) + 152), true, 3},
     {"byte size 0, bank length 0", bank(three, 3, 0, 0), true, 3},
     {"preset count 0", bank(three, 0), true, 3},
-    {"format version 1", BankHeader(0, "FBCh", 3, 1, 1).Int(0).Raw(kMarker + three).mBytes, true, 3},
+    {"format version 1, byte size and bank length 0", BankHeader(0, "FBCh", 3, 1, 1).Int(0).Raw(kMarker + three).mBytes,
+     true, 3},
     {"two presets of a version with fewer", bank(two, 2), true, 2},
     {"four presets of a version with more: the fourth is left out", bank(four, 4), true, 3},
     {"bytes after the last preset", bank(three, 3) + std::string(12, '\0'), true, 3},
@@ -294,7 +297,8 @@ TEST(PresetFileForms, StateBanksOfOtherWritersAndOtherPresetCounts)
       SCOPED_TRACE(i);
       const bool loaded = i < c.mLoaded;
       EXPECT_EQ(reader.GetPresetName(i), loaded ? fileNames[static_cast<size_t>(i)] : names[static_cast<size_t>(i)]);
-      EXPECT_EQ(SnapshotOf(reader, i), loaded ? fileSnapshots[static_cast<size_t>(i)] : snapshots[static_cast<size_t>(i)]);
+      const size_t n = static_cast<size_t>(i);
+      EXPECT_EQ(SnapshotOf(reader, i), loaded ? fileSnapshots[n] : snapshots[n]);
     }
     // The plug-in's current preset (0) is recalled from what the bank gave it.
     EXPECT_EQ(reader.GetCurrentPresetIdx(), 0);
@@ -324,16 +328,18 @@ TEST(PresetFileForms, ParameterBanksOfOtherWritersAndOtherPresetCounts)
   const std::vector<Case> cases = {
     {"as written here", bank({bright, dim, flat}, 3, 1), true, 3, 1},
     {"byte size and programs' byte sizes as other writers give them",
-     bank({ParamsProgram("Bright", kBright, 5, 72), ParamsProgram("Dim", kDim, 5, 72), ParamsProgram("Flat", kFlat, 5, 72)},
+     bank({ParamsProgram("Bright", kBright, 5, 72), ParamsProgram("Dim", kDim, 5, 72),
+           ParamsProgram("Flat", kFlat, 5, 72)},
           3, 1, 156 + 3 * 76 - 8),
      true, 3, 1},
     {"two programs of a version with fewer presets", bank({bright, dim}, 2, 1), true, 2, 1},
-    {"four programs: the fourth is left out, not laid over the third", bank({bright, dim, flat, full}, 4, 2), true, 3, 2},
+    {"four programs: the fourth is left out, not laid over the third", bank({bright, dim, flat, full}, 4, 2), true, 3,
+     2},
     {"a current index beyond the presets leaves the last one loaded current", bank({bright, dim, flat, full}, 4, 3), true,
      3, 2},
     {"bytes after the last program", bank({bright, dim, flat}, 3, 1) + std::string(40, '\x7F'), true, 3, 1},
-    {"a program of a version with more parameters", bank({bright, ParamsProgram("Dim", {0, 0, 0, 0, 0, 0}, 6), flat}, 3, 1),
-     false, 0, 0},
+    {"a program of a version with more parameters",
+     bank({bright, ParamsProgram("Dim", {0, 0, 0, 0, 0, 0}, 6), flat}, 3, 1), false, 0, 0},
     {"fewer programs than the count says", bank({bright, dim}, 3, 1), false, 0, 0},
     {"a negative count", bank({bright, dim, flat}, -1, 1), false, 0, 0},
   };

@@ -125,7 +125,8 @@ TEST(SavePermissions, OnlyFilesTheSaverMayWriteAreSavedAndTheyKeepOwnerGroupMode
       if (c.mThrough != Through::kDanglingLink)
       {
         std::ofstream(file, std::ios::binary) << old;
-        ASSERT_EQ(::chown(file.c_str(), c.mSaversFile ? saver.mUid : otherUid, c.mSaversGroup ? saver.mGid : otherGid), 0);
+        const uid_t owner = c.mSaversFile ? saver.mUid : otherUid;
+        ASSERT_EQ(::chown(file.c_str(), owner, c.mSaversGroup ? saver.mGid : otherGid), 0);
         ASSERT_EQ(::chmod(file.c_str(), c.mMode), 0);
       }
       if (c.mThrough == Through::kSymlink || c.mThrough == Through::kDanglingLink)

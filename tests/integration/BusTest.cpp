@@ -196,8 +196,8 @@ TEST(Buses, OnlyABusTheHostDeactivatedIsSilent)
   struct Case
   {
     const char* mName;
-    bool mActivateFirst;     // activateBus(true) on both main buses before anything else
-    bool mDeactivateFirst;   // the output deactivated before the arrangement (else after it)
+    bool mActivateFirst;   // activateBus(true) on both main buses before anything else
+    bool mDeactivateFirst; // the output deactivated before the arrangement (else after it)
   };
   const std::vector<Case> cases = {
     {"activated, arranged, output deactivated", true, false},
@@ -212,7 +212,9 @@ TEST(Buses, OnlyABusTheHostDeactivatedIsSilent)
     SpeakerArrangement in = kStereo, out = kStereo;
     if (c.mActivateFirst)
       ActivateMainBuses(host, true);
-    auto deactivateOutput = [&host] { ASSERT_EQ(host.Component()->activateBus(kAudio, kOutput, 0, false), kResultTrue); };
+    auto deactivateOutput = [&host] {
+      ASSERT_EQ(host.Component()->activateBus(kAudio, kOutput, 0, false), kResultTrue);
+    };
     if (c.mDeactivateFirst)
       deactivateOutput();
     ASSERT_EQ(host.Processor()->setBusArrangements(&in, 1, &out, 1), kResultTrue);
@@ -233,7 +235,8 @@ void ExpectTheEffectsSound(KvorHost& host, int channels)
   const auto left = Signal<T>(4 * kBlock, 0.25, 750.0, 0.05);
   const auto right = Signal<T>(4 * kBlock, 0.2, 1100.0, 0.05, 2);
   std::vector<T> expectedL, expectedR, outL, outR;
-  ExpectedOutput(PlainValues(), kRate, left, channels == 2 ? right : std::vector<T>(left.size(), T(0)), expectedL, expectedR);
+  const std::vector<T> silence(left.size(), T(0));
+  ExpectedOutput(PlainValues(), kRate, left, channels == 2 ? right : silence, expectedL, expectedR);
   ASSERT_TRUE(host.Process(left, right, outL, outR));
   EXPECT_GT(Rms(outL), 0.1);
   EXPECT_EQ(FirstDeparture(outL, expectedL), -1);
