@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <limits>
 #include <string>
@@ -78,6 +79,106 @@ bool ReadAll(int fd, IByteChunk& data, int maxBytes)
 
 std::atomic<unsigned> sTempCounter{0};
 
+/** Opens a new file of our own beside path, under a name that no other file has: O_EXCL refuses one that exists (a
+ *  leftover, or a link planted there). -1 with errno set when none can be made. */
+int MakeTempFile(const std::string& path, mode_t mode, std::string& temp)
+{
+  for (int attempt = 0; attempt < 100; ++attempt)
+  {
+    temp = path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(sTempCounter++);
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (fd >= 0 || errno != EEXIST)
+      return fd;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+/** Gives the name to the file from, unless the name has come to exist meanwhile. */
+bool RenameToFreeName(const char* from, const char* to)
+{
+  if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0)
+    return true;
+  if (errno != EINVAL && errno != ENOSYS)
+    return false;
+  // A file system without the exclusive rename: a plain one, after a last look.
+  struct stat info;
+  return ::lstat(to, &info) != 0 && errno == ENOENT && ::rename(from, to) == 0;
+}
+
+/** Makes path, which does not exist, a file of data: written whole beside it first, so that a failure leaves no
+ *  part of it under its name. */
+bool WriteNewFile(const char* path, const uint8_t* data, size_t size)
+{
+  std::string temp;
+  FileDescriptor file(MakeTempFile(path, 0666, temp));
+  if (file.mFd < 0)
+    return false;
+  bool ok = WriteAll(file.mFd, data, size) && ::fsync(file.mFd) == 0;
+  ok = file.Close() && ok;
+  ok = ok && RenameToFreeName(temp.c_str(), path);
+  if (!ok)
+    ::unlink(temp.c_str());
+  return ok;
+}
+
+enum class Replaced
+{
+  kDone,
+  kFailed,       // nothing changed
+  kWriteInPlace, // a new file cannot take the old one's owner and group, or cannot be made beside it
+};
+
+/**
+ * Writes data to a new file beside target, gives it target's owner, group and permissions and renames it over
+ * target, so that a reader sees the old file or the new one and never a part of either.
+ */
+Replaced ReplaceByRename(const std::string& target, const struct stat& existing, const uint8_t* data, size_t size)
+{
+  std::string temp;
+  FileDescriptor file(MakeTempFile(target, 0600, temp));
+  if (file.mFd < 0)
+    return errno == EACCES || errno == EPERM ? Replaced::kWriteInPlace : Replaced::kFailed;
+  struct stat made;
+  const bool sameOwner = ::fstat(file.mFd, &made) == 0 &&
+                         ((made.st_uid == existing.st_uid && made.st_gid == existing.st_gid) ||
+                          ::fchown(file.mFd, existing.st_uid, existing.st_gid) == 0);
+  if (!sameOwner)
+  {
+    ::unlink(temp.c_str());
+    return Replaced::kWriteInPlace;
+  }
+  // After the owner: a change of owner clears the set-id bits. The mode given to open was cut by the umask.
+  bool ok = ::fchmod(file.mFd, existing.st_mode & 07777) == 0 && WriteAll(file.mFd, data, size) &&
+            ::fsync(file.mFd) == 0;
+  ok = file.Close() && ok;
+  ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
+  if (!ok)
+    ::unlink(temp.c_str());
+  return ok ? Replaced::kDone : Replaced::kFailed;
+}
+
+/**
+ * Overwrites the open file with data, for a file that a new one could not stand in for. Its room is reserved first,
+ * so that a full disk refuses the save before any byte changes; a write error after that can leave a mixed file.
+ */
+bool WriteInPlace(int fd, const uint8_t* data, size_t size)
+{
+  if (size > 0 && ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size)) != 0 && errno != EOPNOTSUPP &&
+      errno != ENOSYS)
+    return false;
+  for (size_t done = 0; done < size;)
+  {
+    const ssize_t written = ::pwrite(fd, data + done, size - done, static_cast<off_t>(done));
+    if (written < 0 && errno == EINTR)
+      continue;
+    if (written <= 0)
+      return false;
+    done += static_cast<size_t>(written);
+  }
+  return ::ftruncate(fd, static_cast<off_t>(size)) == 0 && ::fsync(fd) == 0;
+}
+
 } // namespace
 
 bool ReadWholeFile(const char* path, IByteChunk& data, int maxBytes)
@@ -97,46 +198,36 @@ bool ReplaceFile(const char* path, const void* data, size_t size)
   if (!path || !*path || (size > 0 && !data))
     return false;
 
-  // The new file goes beside the one it replaces (a rename does not cross file systems); through a symbolic
-  // link, beside the link's target.
-  std::string target = path;
-  struct stat existing;
-  const bool exists = ::stat(path, &existing) == 0;
-  if (exists)
-  {
-    if (!S_ISREG(existing.st_mode))
-      return false;
-    char* resolved = ::realpath(path, nullptr);
-    if (!resolved)
-      return false;
-    target = resolved;
-    std::free(resolved);
-  }
+  struct stat named;
+  if (::lstat(path, &named) != 0)
+    return errno == ENOENT && WriteNewFile(path, static_cast<const uint8_t*>(data), size);
 
-  // A name of our own that no other file has: O_EXCL refuses one that exists (a leftover, or a link planted there).
-  std::string temp;
-  int fd = -1;
-  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt)
-  {
-    temp = target + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(sTempCounter++);
-    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, exists ? (existing.st_mode & 07777) : 0666);
-    if (fd < 0 && errno != EEXIST)
-      return false;
-  }
-  FileDescriptor file(fd);
-  if (file.mFd < 0)
+  // A symbolic link is followed to the file it names, which is the one written; a link to nothing is refused
+  // rather than replaced by a file of its own.
+  char* resolved = ::realpath(path, nullptr);
+  if (!resolved)
+    return false;
+  const std::string target = resolved;
+  std::free(resolved);
+  struct stat existing;
+  if (::stat(target.c_str(), &existing) != 0 || !S_ISREG(existing.st_mode))
     return false;
 
-  bool ok = WriteAll(file.mFd, static_cast<const uint8_t*>(data), size);
-  // The mode given to open is cut by the umask; an existing file keeps exactly the permissions it had.
-  if (ok && exists)
-    ok = ::fchmod(file.mFd, existing.st_mode & 07777) == 0;
-  ok = ok && ::fsync(file.mFd) == 0;
-  ok = file.Close() && ok;
-  ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
-  if (!ok)
-    ::unlink(temp.c_str());
-  return ok;
+  // Only a file that the caller may open for writing is written over, whatever its folder allows: the kernel
+  // decides as for any write (user, groups, access lists, read-only mounts). Opening truncates nothing.
+  FileDescriptor file(::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  struct stat opened;
+  if (file.mFd < 0 || ::fstat(file.mFd, &opened) != 0 || !S_ISREG(opened.st_mode))
+    return false;
+
+  // A file with other names would lose them to a rename.
+  if (opened.st_nlink == 1)
+  {
+    const Replaced replaced = ReplaceByRename(target, opened, static_cast<const uint8_t*>(data), size);
+    if (replaced != Replaced::kWriteInPlace)
+      return replaced == Replaced::kDone;
+  }
+  return WriteInPlace(file.mFd, static_cast<const uint8_t*>(data), size) && file.Close();
 }
 
 bool AppendToFile(const char* path, const void* data, size_t size, int maxBytes)

@@ -134,7 +134,7 @@ public:
   int CheckPresets(const IByteChunk& chunk, int startPos) const;
 
   // Program (fxp) and bank (fxb) files: the state-chunk forms when DoesStateChunks(), else the parameter forms.
-  // A refused file changes nothing. Files are replaced whole through a temporary file, never left half written.
+  // A refused file changes nothing. Saving writes over only a file the caller may write (see ReplaceFile).
   /** The current preset's name with the current state (or normalised parameter values) as a program file. */
   bool SavePresetAsFXP(const char* path) const;
   /** Every preset as a bank file. */
@@ -151,7 +151,8 @@ public:
   bool LoadBankFromFXBData(const IByteChunk& data);
 
   // Source dumps for developers: each appends one C++ statement that remakes the current preset to a text file.
-  // False when the file cannot be read or replaced; it is then left as it was.
+  // False when the file cannot be read or written (also when the caller may not write it); it is then left as it
+  // was.
   /** MakePreset("name", value, ...); */
   bool DumpMakePresetSrc(const char* path) const;
   /** MakePresetFromNamedParams("name", n, id, value, ...); with paramIds naming the parameters in index order.
@@ -228,8 +229,12 @@ private:
     int mSnapshotEnd = -1;
   };
   /** Reads NPresets() records at startPos, checking each snapshot with CheckState; the position after the last,
-   *  or -1. records (when given) receives them. */
-  int ReadPresetList(const IByteChunk& chunk, int startPos, std::vector<PresetRecord>* records) const;
+   *  or -1. Unless wholeList, the chunk may end after any whole record (a list of fewer presets). records (when
+   *  given) receives them. */
+  int ReadPresetList(const IByteChunk& chunk, int startPos, bool wholeList, std::vector<PresetRecord>* records) const;
+  /** Reads the list as ReadPresetList does and, only when it is readable, gives its records to the presets from 0
+   *  on (the others keep theirs) and recalls the current preset. The position after the list, or -1. */
+  int LoadPresetList(const IByteChunk& chunk, int startPos, bool wholeList);
   /** The free preset with the lowest index, or null. */
   IPreset* FirstFreePreset() const;
   /** preset takes the current state, and name unless it is null or empty; false, with preset unchanged, when the

@@ -3,6 +3,7 @@
 
 #include "Plug/PlugFile.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -24,7 +25,6 @@ constexpr int32_t kBankFormatVersion = 2;
 
 // Byte offsets of the fields that the loaders read.
 constexpr int kMagicPos = 0;
-constexpr int kByteSizePos = 4;
 constexpr int kFxMagicPos = 8;
 constexpr int kFormatVersionPos = 12;
 constexpr int kUniqueIDPos = 16;
@@ -91,18 +91,16 @@ std::string GetProgramName(const IByteChunk& chunk, int pos)
 }
 
 /**
- * Where the content of a file's state block starts (after its version marker, when one is there), or -1. The block
- * follows its int32 length at lengthPos and must end the file; the byte size at the file's start must count it too.
+ * Where the content of a file's state block starts: after the block's int32 length field at lengthPos and its
+ * version marker, when one is there; -1 when the file ends before. The length and the file's byte size are not
+ * read: writers do not agree on them (some count the bytes after the byte size field, some store 0), and the
+ * plug-in's own reader finds where the state ends.
  */
 int StateBlockContentPos(const IByteChunk& file, int lengthPos)
 {
-  const int blockPos = lengthPos + 4;
-  if (file.Size() < blockPos)
+  int pos = lengthPos + 4;
+  if (file.Size() < pos)
     return -1;
-  const int64_t length = GetBigEndian(file, lengthPos);
-  if (length < 0 || blockPos + length != file.Size() || GetBigEndian(file, kByteSizePos) != blockPos + length)
-    return -1;
-  int pos = blockPos;
   IByteChunk::GetVersionMarker(file, pos);
   return pos;
 }
@@ -251,6 +249,7 @@ bool IsOwnParamsProgram(const IByteChunk& file, int pos, const IPluginBase& plug
 
 bool IPluginBase::LoadPresetFromFXPData(const IByteChunk& data)
 {
+  // The byte size, the plug-in version and the parameter count are not read; other writers fill them differently.
   const int size = data.Size();
   if (size < kProgramHeaderLen || GetBigEndian(data, kMagicPos) != kChunkMagic ||
       GetBigEndian(data, kFormatVersionPos) != kProgramFormatVersion ||
@@ -261,17 +260,17 @@ bool IPluginBase::LoadPresetFromFXPData(const IByteChunk& data)
 
   if (DoesStateChunks() && fxMagic == kProgramStateMagic)
   {
-    // The state must be whole and fill the block exactly before any of it is applied.
+    // The state must be whole before any of it is applied; bytes after it are not read.
     const int pos = StateBlockContentPos(data, kProgramHeaderLen);
-    if (pos < 0 || CheckState(data, pos) != size)
+    if (pos < 0 || CheckState(data, pos) < 0)
       return false;
     UnserializeState(data, pos);
   }
   else if (fxMagic == kProgramParamsMagic)
   {
+    // One value for each of this plug-in's parameters; a version with more parameters wrote more, which stay unread.
     std::vector<float> values;
-    if (GetBigEndian(data, kCountPos) != NParams() ||
-        static_cast<int64_t>(kProgramHeaderLen) + 4 * static_cast<int64_t>(NParams()) != size ||
+    if (static_cast<int64_t>(kProgramHeaderLen) + 4 * static_cast<int64_t>(NParams()) > size ||
         !ReadProgramValues(data, kProgramHeaderLen, NParams(), values))
       return false;
     for (int i = 0; i < NParams(); ++i)
@@ -288,39 +287,46 @@ bool IPluginBase::LoadPresetFromFXPData(const IByteChunk& data)
 
 bool IPluginBase::LoadBankFromFXBData(const IByteChunk& data)
 {
+  // Neither form reads the byte size, the format version or the plug-in version.
   const int size = data.Size();
   if (size < kBankHeaderLen || GetBigEndian(data, kMagicPos) != kChunkMagic ||
-      GetBigEndian(data, kUniqueIDPos) != GetUniqueID() || GetBigEndian(data, kCountPos) != NPresets())
+      GetBigEndian(data, kUniqueIDPos) != GetUniqueID())
     return false;
   const int32_t fxMagic = GetBigEndian(data, kFxMagicPos);
 
   if (DoesStateChunks() && fxMagic == kBankStateMagic)
   {
+    // The list holds a record for each preset of its writer, which may have had fewer or more than this plug-in:
+    // the records there are (up to this plug-in's presets) are loaded, when all of them can be read.
     const int pos = StateBlockContentPos(data, kBankHeaderLen);
-    if (pos < 0 || CheckPresets(data, pos) != size)
+    if (pos < 0 || LoadPresetList(data, pos, false) < 0)
       return false;
-    UnserializePresets(data, pos);
     InformHostOfPresetChange();
     return true;
   }
   if (fxMagic != kBankParamsMagic)
     return false;
 
-  // Every program is read and checked before the first one is applied.
+  // Every program the file counts is checked before the first one is applied. Programs beyond this plug-in's
+  // presets are left out; presets beyond the file's programs keep theirs.
+  const int32_t count = GetBigEndian(data, kCountPos);
   const int64_t programLen = kProgramHeaderLen + 4 * static_cast<int64_t>(NParams());
-  if (kBankHeaderLen + programLen * NPresets() != size)
+  if (count < 0 || kBankHeaderLen + programLen * count > size)
     return false;
+  const int nLoaded = std::min(static_cast<int>(count), NPresets());
   std::vector<std::string> names;
   std::vector<float> values;
-  for (int i = 0; i < NPresets(); ++i)
+  for (int i = 0; i < count; ++i)
   {
     const int pos = kBankHeaderLen + static_cast<int>(programLen) * i;
-    if (!IsOwnParamsProgram(data, pos, *this) || !ReadProgramValues(data, pos + kProgramHeaderLen, NParams(), values))
+    if (!IsOwnParamsProgram(data, pos, *this) ||
+        (i < nLoaded && !ReadProgramValues(data, pos + kProgramHeaderLen, NParams(), values)))
       return false;
-    names.push_back(GetProgramName(data, pos + kProgramNamePos));
+    if (i < nLoaded)
+      names.push_back(GetProgramName(data, pos + kProgramNamePos));
   }
 
-  for (int i = 0; i < NPresets(); ++i)
+  for (int i = 0; i < nLoaded; ++i)
   {
     // Each program is laid over its preset's own state (the parts that are not parameters stay its own).
     RestorePreset(i);

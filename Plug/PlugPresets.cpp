@@ -216,11 +216,14 @@ bool IPluginBase::SerializePresets(IByteChunk& chunk) const
   return true;
 }
 
-int IPluginBase::ReadPresetList(const IByteChunk& chunk, int startPos, std::vector<PresetRecord>* records) const
+int IPluginBase::ReadPresetList(const IByteChunk& chunk, int startPos, bool wholeList,
+                                std::vector<PresetRecord>* records) const
 {
   int pos = startPos;
   for (int i = 0; i < NPresets(); ++i)
   {
+    if (!wholeList && pos == chunk.Size())
+      break; // the list of a writer with fewer presets ends here
     PresetRecord record;
     uint8_t initialized = 0;
     pos = chunk.Get(&initialized, chunk.GetStr(record.mName, pos));
@@ -244,20 +247,25 @@ int IPluginBase::ReadPresetList(const IByteChunk& chunk, int startPos, std::vect
 
 int IPluginBase::CheckPresets(const IByteChunk& chunk, int startPos) const
 {
-  return ReadPresetList(chunk, startPos, nullptr);
+  return ReadPresetList(chunk, startPos, true, nullptr);
 }
 
 int IPluginBase::UnserializePresets(const IByteChunk& chunk, int startPos)
 {
+  return LoadPresetList(chunk, startPos, true);
+}
+
+int IPluginBase::LoadPresetList(const IByteChunk& chunk, int startPos, bool wholeList)
+{
   std::vector<PresetRecord> records;
-  const int endPos = ReadPresetList(chunk, startPos, &records);
+  const int endPos = ReadPresetList(chunk, startPos, wholeList, &records);
   if (endPos < 0)
     return -1;
 
-  for (int i = 0; i < NPresets(); ++i)
+  for (size_t i = 0; i < records.size(); ++i)
   {
-    IPreset& preset = *mPresets.Get(i);
-    const PresetRecord& record = records[static_cast<size_t>(i)];
+    IPreset& preset = *mPresets.Get(static_cast<int>(i));
+    const PresetRecord& record = records[i];
     preset.SetName(record.mName.Get());
     preset.mInitialized = record.mInitialized;
     preset.mChunk.Clear();

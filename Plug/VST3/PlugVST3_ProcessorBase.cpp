@@ -56,6 +56,14 @@ int HostBusCount(int32 hostCount, const BusList* buses)
   return buses ? std::clamp(static_cast<int>(hostCount), 0, static_cast<int>(buses->size())) : 0;
 }
 
+/** A bus flagged default-active counts as active until the host says otherwise: some hosts (Carla's own VST3
+    host) never call activateBus and would hear silence. A host's deactivation still silences it. */
+void StartActiveByDefault(Bus* bus, int32 flags)
+{
+  if (bus && (flags & BusInfo::kDefaultActive))
+    bus->setActive(true);
+}
+
 std::vector<bool> ActiveStates(const BusList& list)
 {
   std::vector<bool> active;
@@ -132,10 +140,9 @@ void PlugVST3ProcessorBase::AddBuses(SingleComponentEffect& component, ERoute di
     const SpeakerArrangement arr = GetAPIBusTypeForChannelIOConfig(config->NChansOnBusSAFE(direction, i));
     const BusType type = i == 0 ? kMain : kAux;
     const int32 flags = i == 0 ? BusInfo::kDefaultActive : 0;
-    if (direction == kInput)
-      component.addAudioInput(name16, arr, type, flags);
-    else
-      component.addAudioOutput(name16, arr, type, flags);
+    AudioBus* bus = direction == kInput ? component.addAudioInput(name16, arr, type, flags)
+                                        : component.addAudioOutput(name16, arr, type, flags);
+    StartActiveByDefault(bus, flags);
   }
 }
 
@@ -150,10 +157,11 @@ void PlugVST3ProcessorBase::Initialize(SingleComponentEffect& component)
 
   if (mPlugType == kMIDIEffect && nOutBuses == 0)
     component.addAudioOutput(STR16("Dummy Output"), SpeakerArr::kEmpty, kMain, 0);
+  constexpr int32 active = BusInfo::kDefaultActive;
   if (mMidiIn)
-    component.addEventInput(STR16("MIDI Input"), 1, kMain, BusInfo::kDefaultActive);
+    StartActiveByDefault(component.addEventInput(STR16("MIDI Input"), 1, kMain, active), active);
   if (mMidiOut)
-    component.addEventOutput(STR16("MIDI Output"), 1, kMain, BusInfo::kDefaultActive);
+    StartActiveByDefault(component.addEventOutput(STR16("MIDI Output"), 1, kMain, active), active);
 }
 
 bool PlugVST3ProcessorBase::SetBusArrangements(SingleComponentEffect& component, SpeakerArrangement* pInputBusArrangements,

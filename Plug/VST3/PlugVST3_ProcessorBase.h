@@ -52,7 +52,8 @@ public:
   /** Builds the component's buses from the I/O configurations (during the host's initialize). */
   void Initialize(Steinberg::Vst::SingleComponentEffect& component);
   /** Matches the host's arrangement request against the I/O configurations and rebuilds the buses; a rebuilt
-   *  bus keeps the activation of the bus it replaces (same direction and index). */
+   *  bus keeps the activation of the bus it replaces (same direction and index). Main buses start active: one
+   *  the host neither activated nor deactivated is processed. */
   bool SetBusArrangements(Steinberg::Vst::SingleComponentEffect& component, Steinberg::Vst::SpeakerArrangement* pInputBusArrangements,
                           Steinberg::int32 numInBuses, Steinberg::Vst::SpeakerArrangement* pOutputBusArrangements,
                           Steinberg::int32 numOutBuses, int hostId);

@@ -71,7 +71,12 @@ TEST(PresetFuzzSeeds, EachSeedIsAcceptedOnlyWhereItsNameSays)
     {"bank-state.fxb", EPresetReader::kBankFile, true, false},
     {"bank-params.fxb", EPresetReader::kBankFile, true, true},
     {"bank-other-plugin.fxb", EPresetReader::kBankFile, false, false},
-    {"bank-params-two-programs.fxb", EPresetReader::kBankFile, false, false},
+    {"bank-params-two-programs.fxb", EPresetReader::kBankFile, true, true},
+    {"program-state-other-sizes.fxp", EPresetReader::kProgramFile, true, false},
+    {"program-params-more.fxp", EPresetReader::kProgramFile, true, true},
+    {"bank-state-two-presets.fxb", EPresetReader::kBankFile, true, false},
+    {"bank-state-four-presets.fxb", EPresetReader::kBankFile, true, false},
+    {"bank-params-four-programs.fxb", EPresetReader::kBankFile, true, true},
     {"list-labelled.bin", EPresetReader::kPresetList, true, false},
     {"list-plain.bin", EPresetReader::kPresetList, false, true},
   };

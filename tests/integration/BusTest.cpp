@@ -193,19 +193,92 @@ TEST(Buses, BothOrdersOfActivationAndArrangementProcessAudio)
 
 TEST(Buses, OnlyABusTheHostDeactivatedIsSilent)
 {
-  KvorHost host;
-  ASSERT_TRUE(host.Ok());
-  SpeakerArrangement in = kStereo, out = kStereo;
-  ActivateMainBuses(host, true);
-  ASSERT_EQ(host.Processor()->setBusArrangements(&in, 1, &out, 1), kResultTrue);
-  ASSERT_EQ(host.Component()->activateBus(kAudio, kOutput, 0, false), kResultTrue);
-  ASSERT_TRUE(StartWithoutActivating(host));
-  EXPECT_EQ(RelativeLevel(host, 2), 0.0);
-  // Never activated at all: silence too.
-  KvorHost never;
-  ASSERT_TRUE(never.Ok());
-  ASSERT_TRUE(StartWithoutActivating(never));
-  EXPECT_EQ(RelativeLevel(never, 2), 0.0);
+  struct Case
+  {
+    const char* mName;
+    bool mActivateFirst;   // activateBus(true) on both main buses before anything else
+    bool mDeactivateFirst; // the output deactivated before the arrangement (else after it)
+  };
+  const std::vector<Case> cases = {
+    {"activated, arranged, output deactivated", true, false},
+    {"activated, output deactivated, arranged", true, true},
+    {"output deactivated without ever being activated, arranged", false, true},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.mName);
+    KvorHost host;
+    ASSERT_TRUE(host.Ok());
+    SpeakerArrangement in = kStereo, out = kStereo;
+    if (c.mActivateFirst)
+      ActivateMainBuses(host, true);
+    auto deactivateOutput = [&host] {
+      ASSERT_EQ(host.Component()->activateBus(kAudio, kOutput, 0, false), kResultTrue);
+    };
+    if (c.mDeactivateFirst)
+      deactivateOutput();
+    ASSERT_EQ(host.Processor()->setBusArrangements(&in, 1, &out, 1), kResultTrue);
+    if (!c.mDeactivateFirst)
+      deactivateOutput();
+    ASSERT_TRUE(StartWithoutActivating(host));
+    EXPECT_EQ(RelativeLevel(host, 2), 0.0);
+  }
+}
+
+namespace {
+
+/** Plays a two-tone signal through a started host at its sample size; expects exactly the effect's output on the
+ *  channels the buses have. */
+template <typename T>
+void ExpectTheEffectsSound(KvorHost& host, int channels)
+{
+  const auto left = Signal<T>(4 * kBlock, 0.25, 750.0, 0.05);
+  const auto right = Signal<T>(4 * kBlock, 0.2, 1100.0, 0.05, 2);
+  std::vector<T> expectedL, expectedR, outL, outR;
+  const std::vector<T> silence(left.size(), T(0));
+  ExpectedOutput(PlainValues(), kRate, left, channels == 2 ? right : silence, expectedL, expectedR);
+  ASSERT_TRUE(host.Process(left, right, outL, outR));
+  EXPECT_GT(Rms(outL), 0.1);
+  EXPECT_EQ(FirstDeparture(outL, expectedL), -1);
+  if (channels == 2)
+  {
+    EXPECT_EQ(FirstDeparture(outR, expectedR), -1);
+  }
+}
+
+} // namespace
+
+TEST(Buses, AHostThatNeverActivatesBusesGetsSound)
+{
+  // Carla's own VST3 host never calls activateBus; the main buses are active by default, so it hears the effect.
+  struct Case
+  {
+    const char* mName;
+    std::vector<SpeakerArrangement> mRequest; // the same each way; none: the host keeps the buses as offered
+    int mChannels;
+    bool mUse64Bit;
+  };
+  const std::vector<Case> cases = {
+    {"stereo as offered, 32-bit", {}, 2, false},
+    {"stereo requested, 64-bit", {kStereo}, 2, true},
+    {"mono requested, 32-bit", {kMono}, 1, false},
+    {"mono requested, 64-bit", {kMono}, 1, true},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.mName);
+    KvorHost host;
+    ASSERT_TRUE(host.Ok());
+    if (!c.mRequest.empty())
+    {
+      ASSERT_TRUE(host.Instance().SetBusArrangements(c.mRequest, c.mRequest));
+    }
+    ASSERT_TRUE(host.Start(c.mUse64Bit, 4 * kBlock, kRate, false));
+    if (c.mUse64Bit)
+      ExpectTheEffectsSound<double>(host, c.mChannels);
+    else
+      ExpectTheEffectsSound<float>(host, c.mChannels);
+  }
 }
 
 TEST(Buses, AHostThatOverReportsItsBusesGetsItsRealBusesProcessed)

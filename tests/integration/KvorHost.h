@@ -109,11 +109,12 @@ public:
   plug::host::ComponentHandler& Handler() { return mInstance->GetComponentHandler(); }
   plug::host::HostApplication* HostContext() { return mHost; }
 
-  /** setupProcessing and start, with stereo buses unless the test negotiated others first. */
-  bool Start(bool use64Bit = true, int32 maxBlock = kBlock, double rate = kRate)
+  /** setupProcessing and start, with stereo buses unless the test negotiated others first. activateBuses false
+   *  plays a host that never calls activateBus. */
+  bool Start(bool use64Bit = true, int32 maxBlock = kBlock, double rate = kRate, bool activateBuses = true)
   {
     mUse64Bit = use64Bit;
-    return mInstance->SetupProcessing(rate, maxBlock, use64Bit) && mInstance->Start();
+    return mInstance->SetupProcessing(rate, maxBlock, use64Bit) && mInstance->Start(activateBuses);
   }
 
   /** One block of two channels; the outputs are resized to the inputs' length. */

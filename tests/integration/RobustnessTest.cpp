@@ -220,7 +220,8 @@ TEST(Robustness, OutputsOfABusTheHostLeftInactiveGetSilence)
 {
   KvorHost host;
   ASSERT_TRUE(host.Ok());
-  // Set up and activated, but no activateBus: the output bus stays inactive.
+  // Set up and activated with the output bus deactivated: the host's buffers must not keep what it left there.
+  ASSERT_EQ(host.Component()->activateBus(kAudio, kOutput, 0, false), kResultTrue);
   ASSERT_TRUE(host.Instance().SetupProcessing(kRate, kBlock, true));
   ASSERT_EQ(host.Component()->setActive(true), kResultOk);
   ASSERT_EQ(host.Processor()->setProcessing(true), kResultOk);

@@ -291,7 +291,7 @@ bool PluginInstance::MakeBuffers()
   return true;
 }
 
-bool PluginInstance::Start()
+bool PluginInstance::Start(bool activateBuses)
 {
   if (!mComponent || !mProcessor)
     return false;
@@ -299,10 +299,10 @@ bool PluginInstance::Start()
     return true;
   for (BusDirection dir : {kInput, kOutput})
   {
-    const int32 audioCount = mComponent->getBusCount(kAudio, dir);
+    const int32 audioCount = activateBuses ? mComponent->getBusCount(kAudio, dir) : 0;
     for (int32 i = 0; i < audioCount; ++i)
       mComponent->activateBus(kAudio, dir, i, true);
-    const int32 eventCount = mComponent->getBusCount(kEvent, dir);
+    const int32 eventCount = activateBuses ? mComponent->getBusCount(kEvent, dir) : 0;
     for (int32 i = 0; i < eventCount; ++i)
     {
       BusInfo info{};

@@ -88,8 +88,8 @@ public:
   /** setupProcessing; refused when the sample size is not supported. Before Start only. */
   bool SetupProcessing(double sampleRate, int32 maxBlockSize, bool use64Bit, int32 processMode = Steinberg::Vst::kRealtime);
   /** Activates every audio bus and the default-active event buses, makes the process buffers, then setActive and
-   *  setProcessing. */
-  bool Start();
+   *  setProcessing. With activateBuses false no bus is activated, as some hosts do (Carla's own VST3 host). */
+  bool Start(bool activateBuses = true);
   /** setProcessing(false), setActive(false); harmless when not started. */
   void Stop();
   bool IsStarted() const { return mStarted; }
