@@ -40,7 +40,7 @@ constexpr KeyEntry kKeyTable[] = {
   {XK_KP_Begin, 0x0C}, {XK_KP_Insert, 0x2D}, {XK_KP_Delete, 0x2E},
 };
 
-// The codes a key press carries beside the key: 1024 and up for keys that neither the table nor a text names.
+// Keys that neither the table nor a text names: 1024 + their X key code, clear of every Windows code.
 constexpr int kUnnamedKeyBase = 1024;
 constexpr char16_t kBackTab = 25;
 
