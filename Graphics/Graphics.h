@@ -89,6 +89,9 @@ public:
   void AttachBackground(const char* fileName);
   /** A control at index 0 that fills the editor with the pattern and ignores the mouse. */
   void AttachPanelBackground(const IPattern& pattern);
+  /** A control at index 0 over the editor, without a parameter, that draws the SVG file (px units, 72 dpi) fitted
+   * into it; a file that does not load gives one that draws nothing. */
+  void AttachSVGBackground(const char* fileName);
   /** Takes the resize handle, drawn after the listed controls and hit before them; a second one is deleted. */
   void AttachCornerResizer(IControl* handle, EUIResizerMode sizeMode = EUIResizerMode::Scale,
                            bool layoutOnResize = false);
@@ -147,6 +150,8 @@ public:
   void ForControlInGroup(const char* group, const ControlFunc& func);
   void SetAllControlsDirty();
   void SetAllControlsClean();
+  /** Every listed vector control (IVectorBase) takes the style and is redrawn. */
+  void StyleAllVectorControls(const IVStyle& style);
   /** The other listed controls linked to the caller's parameter at valIdx take its value. */
   void UpdatePeers(IControl* caller, int valIdx);
   void AssignParamNameToolTips();
@@ -492,6 +497,9 @@ public:
   virtual void ApplyShadowMask(ILayerPtr& layer, RawBitmapData& mask, const IShadow& shadow);
   /** Thread: any. Called by the shadow blur for the index of the alpha byte within a pixel. Default: 3. */
   virtual int AlphaChannel() const;
+  /** Thread: any. Called by whoever reads a layer's pixels: true when the backend stores the rows bottom row
+   * first. Default: false. */
+  virtual bool FlippedBitmap() const;
 
   // ======== SVG documents, drawn with the path primitives ========
 

@@ -6,6 +6,7 @@
 #include "Graphics/IControl.h"
 #include "Graphics/IEngineControls.h"
 #include "Graphics/IPromptControls.h"
+#include "Graphics/IVectorBase.h"
 #include "Plug/PlugParameter.h"
 
 #include <cstring>
@@ -56,6 +57,14 @@ void Graphics::AttachPanelBackground(const IPattern& pattern)
   panel->SetDelegate(mDelegate);
   panel->SetGraphics(this);
   mControls.Insert(0, panel);
+}
+
+void Graphics::AttachSVGBackground(const char* fileName)
+{
+  IControl* background = new ISVGControl(GetBounds(), LoadSVG(fileName, "px", 72.f));
+  background->SetDelegate(mDelegate);
+  background->SetGraphics(this);
+  mControls.Insert(0, background);
 }
 
 void Graphics::AttachCornerResizer(IControl* handle, EUIResizerMode sizeMode, bool layoutOnResize)
@@ -335,6 +344,17 @@ void Graphics::SetAllControlsDirty()
 void Graphics::SetAllControlsClean()
 {
   ForAllControls(&IControl::SetClean);
+}
+
+void Graphics::StyleAllVectorControls(const IVStyle& style)
+{
+  ForStandardControlsFunc([&](IControl* control) {
+    if (auto* vector = dynamic_cast<IVectorBase*>(control))
+    {
+      vector->SetStyle(style);
+      control->SetDirty(false); // its look changed, its value did not
+    }
+  });
 }
 
 void Graphics::UpdatePeers(IControl* caller, int valIdx)

@@ -125,5 +125,7 @@ void Graphics::GetLayerBitmapData(const ILayerPtr&, RawBitmapData&) {}
 void Graphics::ApplyShadowMask(ILayerPtr&, RawBitmapData&, const IShadow&) {}
 int Graphics::AlphaChannel() const { return 3; }
 
+bool Graphics::FlippedBitmap() const { return false; }
+
 } // namespace graphics
 } // namespace plug

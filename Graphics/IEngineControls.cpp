@@ -1,4 +1,4 @@
-// The engine's helper controls: panel fill and the frame-time ring with its read-out.
+// The engine's helper controls: panel fill, SVG document and the frame-time ring with its read-out.
 #include "Graphics/IEngineControls.h"
 
 #include "Graphics/Graphics.h"
@@ -13,6 +13,11 @@ void IPanelControl::Draw(Graphics& g)
   g.PathClear();
   g.PathRect(mRect);
   g.PathFill(mPattern, IFillOptions(), &mBlend);
+}
+
+void ISVGControl::Draw(Graphics& g)
+{
+  g.DrawSVG(mSVG, mRect, &mBlend);
 }
 
 IFPSDisplayControl::IFPSDisplayControl(const IRECT& bounds, const char* label) : IControl(bounds), mLabel(label) {}

@@ -1,7 +1,9 @@
-// The engine's own helper controls: a panel that fills itself with a pattern and the frame-time display.
+// The engine's own helper controls: a panel that fills itself with a pattern, an SVG document over its rectangle
+// and the frame-time display.
 #pragma once
 
 #include "Graphics/IControl.h"
+#include "Graphics/IGraphicsResources.h"
 
 #include <array>
 
@@ -18,6 +20,20 @@ public:
 
 private:
   IPattern mPattern;
+};
+
+/** Draws an SVG document fitted into its rectangle (DrawSVG: one scale, at the top-left corner); a document that
+ * did not load draws nothing. Used as a background. */
+class ISVGControl : public IControl
+{
+public:
+  ISVGControl(const IRECT& bounds, const ISVG& svg) : IControl(bounds), mSVG(svg) {}
+
+  void Draw(Graphics& g) override;
+  const ISVG& GetSVG() const { return mSVG; }
+
+private:
+  ISVG mSVG;
 };
 
 /** Shows the average time between the last frames; the engine feeds it at every frame's start. */

@@ -46,7 +46,9 @@ void GraphicsNanoVG::OnViewInitialized(void*)
 {
   if (mVG)
     return;
-  mVG = nvgCreateGL3(NVG_ANTIALIAS | NVG_STENCIL_STROKES);
+  // Antialiased, strokes in one pass: a translucent stroke is darker where it crosses itself, as the editor's
+  // renderer on its other platform draws it.
+  mVG = nvgCreateGL3(NVG_ANTIALIAS);
   if (!mVG)
     ReportDrawingFailure("NanoVG's OpenGL 3 renderer cannot start (no GL 3.2 core context current?)");
 }

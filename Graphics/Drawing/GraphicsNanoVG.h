@@ -111,6 +111,9 @@ public:
   void ApplyShadowMask(ILayerPtr& layer, RawBitmapData& mask, const IShadow& shadow) override;
   /** Thread: any. Called by the shadow blur. Default: 3 (NanoVG's RGBA). */
   int AlphaChannel() const override { return 3; }
+  /** Thread: any. Called by whoever reads a layer's pixels. Default: false (GetLayerBitmapData flips the rows, so
+   * the top row comes first). */
+  bool FlippedBitmap() const override { return false; }
 
   // ======== Paths, paints, clipping ========
 

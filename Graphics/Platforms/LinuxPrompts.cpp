@@ -345,9 +345,9 @@ bool LinuxPrompts::OnMouse(const PlatformMouseEvent& event)
     case EPlatformMouseEvent::DoubleClick:
       if (!mTextBounds.Contains(info.x, info.y))
       {
-        // A press elsewhere ends the entry and does nothing else.
+        // A press elsewhere applies what was typed and does nothing else.
         mSwallowPointer = true;
-        CancelTextEntry();
+        CommitTextEntry();
         return true;
       }
       mSelecting = true;
@@ -394,8 +394,9 @@ bool LinuxPrompts::OnKey(const PlatformKeyEvent& event)
 
 void LinuxPrompts::OnFocusChanged(bool focused)
 {
-  if (!focused)
-    CancelTextEntry();
+  // The user went elsewhere: what was typed counts, as when a native field loses the focus.
+  if (!focused && mTextField)
+    CommitTextEntry();
 }
 
 void LinuxPrompts::OnSurfaceExposed(unsigned long surface)

@@ -26,9 +26,9 @@ class X11EditorWindow;
  * than kGrabPatienceMs) closes as if nothing was chosen.
  *
  * A text entry is a child window over the control's bounds with the field's rules (PlatformTextField); the editor
- * window keeps the keyboard focus and hands it the keys and the pointer. Return applies the text
- * (SetControlValueAfterTextEdit); Escape, a press outside the field, a wheel turn, the focus going elsewhere or
- * ForceEndUserEdit drop it (OnTextEntryCancelled).
+ * window keeps the keyboard focus and hands it the keys and the pointer. Return, a press outside the field and the
+ * focus going elsewhere apply the text (SetControlValueAfterTextEdit); Escape, a wheel turn or ForceEndUserEdit
+ * drop it (OnTextEntryCancelled).
  *
  * Closing the editor closes both without reporting: the engine lets go of their targets with its controls. Main
  * thread; called from the editor window's pump and the engine's prompt calls. */

@@ -80,8 +80,8 @@ public:
   }
   /** Thread: main. Called for every pointer event. Default: nothing. */
   virtual void OnMouseEvent(const PlatformMouseEvent& event) { (void)event; }
-  /** Thread: main. Called for every key press and release; true when handled (an unhandled key goes on to the
-   *  host's window). Default: false. */
+  /** Thread: main. Called for every key press and release but those of modifier keys alone; true when handled (an
+   *  unhandled key goes on to the host's window unless it was sent from there). Default: false. */
   virtual bool OnKeyEvent(const PlatformKeyEvent& event)
   {
     (void)event;
@@ -104,7 +104,8 @@ public:
   /** Thread: main. Called for every pointer event while the window holds the input (GrabInput). Default:
    *  nothing. */
   virtual void OnGrabbedPointer(const PlatformGrabbedPointerEvent& event) { (void)event; }
-  /** Thread: main. Called for every key press and release while the window holds the input. Default: nothing. */
+  /** Thread: main. Called for every key press and release (not of modifier keys alone) while the window holds the
+   *  input. Default: nothing. */
   virtual void OnGrabbedKey(const PlatformKeyEvent& event) { (void)event; }
 };
 

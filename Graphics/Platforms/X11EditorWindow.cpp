@@ -76,8 +76,10 @@ bool X11EditorWindow::Open(unsigned long parent, Steinberg::Linux::IRunLoop* run
     const int fps = std::clamp(options.fps, 1, 1000);
     runLoop->addRef();
     impl.mRunLoop = runLoop;
+    impl.mWatchingConnection =
+      runLoop->registerEventHandler(impl.mHook, ConnectionNumber(impl.mDisplay)) == Steinberg::kResultOk;
     const bool registered =
-      runLoop->registerEventHandler(impl.mHook, ConnectionNumber(impl.mDisplay)) == Steinberg::kResultOk &&
+      impl.mWatchingConnection &&
       runLoop->registerTimer(impl.mHook, static_cast<Steinberg::Linux::TimerInterval>(1000 / fps)) == Steinberg::kResultOk;
     if (!registered)
     {
@@ -158,11 +160,9 @@ void X11EditorWindow::Impl::Destroy()
   // Nothing may call in once the rest starts going.
   if (mHook)
   {
+    StopWatchingConnection();
     if (mRunLoop)
-    {
-      mRunLoop->unregisterEventHandler(mHook);
       mRunLoop->unregisterTimer(mHook);
-    }
     mHook->Detach();
     mHook->release();
     mHook = nullptr;
@@ -218,6 +218,13 @@ void X11EditorWindow::Impl::Destroy()
   mPendingFrames = 0;
 }
 
+void X11EditorWindow::Impl::StopWatchingConnection()
+{
+  if (mWatchingConnection && mRunLoop && mHook)
+    mRunLoop->unregisterEventHandler(mHook);
+  mWatchingConnection = false;
+}
+
 bool X11EditorWindow::IsOpen() const
 {
   return mImpl->mDisplay != nullptr;
@@ -236,36 +243,47 @@ unsigned long X11EditorWindow::GetWindowId() const
 void X11EditorWindow::Pump()
 {
   Impl& impl = *mImpl;
-  if (!impl.Usable())
-    return;
+  // Expires when a callback closes the window, or deletes it with its owner: nothing of it may be read then.
   const std::weak_ptr<bool> alive = impl.mAlive;
+  impl.PumpEvents();
+  // However the loss was noticed (here, or in a call of the owner's), the pump after it is the place to stop
+  // watching the connection: from the descriptor's own callback, as a close from a client callback also does.
+  if (!alive.expired() && impl.mConnectionLost)
+    impl.StopWatchingConnection();
+}
+
+void X11EditorWindow::Impl::PumpEvents()
+{
+  if (!Usable())
+    return;
+  const std::weak_ptr<bool> alive = mAlive;
   // Errors of earlier requests are read with the events. A callback that closes the window also disarms this.
-  ScopedXErrorTrap trap(impl.mDisplay);
+  ScopedXErrorTrap trap(mDisplay);
   // A bounded number of rounds: events that keep arriving wait for the next pump rather than starve the host.
   for (int round = 0; round < kMaxPumpRounds; ++round)
   {
-    const int queued = XPending(impl.mDisplay);
-    if (queued <= 0 || impl.mConnectionLost)
+    const int queued = XPending(mDisplay);
+    if (queued <= 0 || mConnectionLost)
       break;
     for (int i = 0; i < queued; ++i)
     {
       XEvent event;
-      XNextEvent(impl.mDisplay, &event);
-      impl.HandleEvent(event);
-      if (alive.expired() || impl.mConnectionLost)
+      XNextEvent(mDisplay, &event);
+      HandleEvent(event);
+      if (alive.expired() || mConnectionLost)
         return;
     }
   }
-  if (impl.mConnectionLost)
+  if (mConnectionLost)
     return;
-  impl.mClient.OnEventsHandled();
-  if (alive.expired() || impl.mConnectionLost)
+  mClient.OnEventsHandled();
+  if (alive.expired() || mConnectionLost)
     return;
-  if ((impl.mClient.IsDirty() || impl.mPendingFrames > 0) && impl.Drawable())
+  if ((mClient.IsDirty() || mPendingFrames > 0) && Drawable())
   {
-    if (impl.mPendingFrames > 0)
-      --impl.mPendingFrames;
-    impl.DrawFrame();
+    if (mPendingFrames > 0)
+      --mPendingFrames;
+    DrawFrame();
   }
 }
 

@@ -51,7 +51,8 @@ public:
    *  again, and from inside a client callback. */
   void Close();
   bool IsOpen() const;
-  /** The X server connection was lost: the window stays inert until closed. */
+  /** The X server connection was lost: the window stays inert until closed, and the run loop no longer watches
+   *  the connection (the frame timer stays until the close). */
   bool IsConnectionLost() const;
 
   /** The child window's X id, 0 when closed. */

@@ -4,10 +4,7 @@
 #include "Plug/Common/Utf16.h"
 
 #include <X11/Xutil.h>
-#include <X11/keysym.h>
 
-#include <cmath>
-#include <cstring>
 #include <string>
 
 namespace plug {
@@ -20,11 +17,6 @@ constexpr unsigned int kWheelUp = Button4;
 constexpr unsigned int kWheelDown = Button5;
 // Room for the text an input method gives one key; a longer text overflows and is dropped.
 constexpr int kMaxComposedBytes = 7;
-
-bool IsKeypadKeySym(KeySym keysym)
-{
-  return keysym >= XK_KP_Space && keysym <= XK_KP_Equal;
-}
 
 } // namespace
 
@@ -238,34 +230,40 @@ void X11EditorWindow::Impl::HandleKey(XKeyEvent& event, bool press)
     for (int i = 0; i < length; ++i)
       AppendUTF8(text, static_cast<unsigned char>(buffer[i]));
   }
-  // Longer texts (several characters from one key) do not fit a key press.
-  char keyText[5] = {};
-  if (text.size() < sizeof(keyText))
-    std::memcpy(keyText, text.data(), text.size());
 
-  // The key's own code: the unshifted symbol, so Shift-1 is still the 1 key; the keypad keeps its Num Lock
-  // meaning.
-  const KeySym base = XLookupKeysym(&event, 0);
-  const KeySym effective = keysym != NoSymbol ? keysym : base;
-  const KeySym forCode = IsKeypadKeySym(effective) ? effective : base;
+  X11KeyInput input;
+  input.baseKeysym = XLookupKeysym(&event, 0);
+  input.keysym = keysym != NoSymbol ? keysym : input.baseKeysym;
+  input.keycode = event.keycode;
+  input.state = event.state;
+  input.text = text.c_str();
 
-  PlatformKeyEvent out;
-  const IMouseMod mod = ModifiersOf(event.state);
-  out.key = IKeyPress(keyText, X11KeySymToVK(forCode), mod.S, mod.C, mod.A);
-  out.isUp = !press;
-  out.x = mPrevX;
-  out.y = mPrevY;
-
-  if (mGrab)
+  // Modifier keys only change the state the next keys carry; the editor gets no presses of them.
+  if (!X11IsModifierKey(input.keysym) && !X11IsModifierKey(input.baseKeysym))
   {
-    mClient.OnGrabbedKey(out); // a menu's key: never the host's
-    return;
+    PlatformKeyEvent out;
+    out.key = X11KeyToKeyPress(input);
+    out.isUp = !press;
+    out.x = mPrevX;
+    out.y = mPrevY;
+
+    if (mGrab)
+    {
+      mClient.OnGrabbedKey(out); // a menu's key: never the host's
+      return;
+    }
+    const std::weak_ptr<bool> alive = mAlive;
+    if (mClient.OnKeyEvent(out) || alive.expired())
+      return;
   }
-  const std::weak_ptr<bool> alive = mAlive;
-  if (mClient.OnKeyEvent(out) || alive.expired())
+  else if (mGrab)
     return;
 
-  // A key the editor does not use belongs to the host: hand it to the window that embeds the editor.
+  // A key the editor does not use belongs to the host: hand it to the window that embeds the editor. A key that
+  // was itself sent (by an embedder that hands its keys on, or any other client) stays here: sent back, it could
+  // go round between the two for ever.
+  if (event.send_event)
+    return;
   ScopedXErrorTrap trap(mDisplay);
   XKeyEvent forward = event;
   forward.window = mParent;

@@ -1,17 +1,46 @@
-// X11Input: the display-independent parts of the X input translation: key symbols to virtual keys, double clicks,
+// X11Input: the display-independent parts of the X input translation: key events to key presses, double clicks,
 // cursor shapes.
 #pragma once
 
 #include "Graphics/GraphicsTypes.h"
+#include "Plug/PlugKeyPress.h"
 
 #include <cstdint>
 
 namespace plug {
 namespace graphics {
 
-/** The Windows virtual-key code of an X key symbol; 0 for keys that have none (punctuation and other
- *  characters reach the editor through the key's text). Letters give their capital's code either case. */
+/** The Windows virtual-key code of a key that is not a character key (arrows, page keys, function keys, the
+ *  keypad, back space, return, escape ...); 0 for every other symbol, whose code follows from its text. */
 int X11KeySymToVK(unsigned long keysym);
+
+/** One X key event as the key mapping reads it. */
+struct X11KeyInput
+{
+  unsigned long keysym = 0;     // the symbol the key gives with the event's modifiers (Control ignored)
+  unsigned long baseKeysym = 0; // the key's unmodified symbol (Shift-1 is still the 1 key)
+  unsigned int keycode = 0;     // the X key code: the keyboard's own number of the key
+  unsigned int state = 0;       // the X modifier state (ShiftMask, ControlMask, Mod1Mask ...)
+  const char* text = "";        // UTF-8 the key types with Control ignored; null counts as none
+};
+
+/** The key press the editor receives for an X key event, with X key symbols and codes where the editor's other
+ *  platforms read their own:
+ *  - modifiers: Shift, Control (playing the Mac's Command) and Mod1 as alt;
+ *  - a key of X11KeySymToVK's table gives that code (the keypad by its Num Lock meaning, the others by their
+ *    unmodified symbol);
+ *  - a key outside the table without text gives 1024 + its X key code;
+ *  - otherwise the code follows from the text's first UTF-16 unit c: letters give their capital; c is a key code
+ *    only when it is alphanumeric (above 127: in the current locale) or 9, 10, 13, 27 or 32, and the key is 0
+ *    (no key) otherwise. Shift-Tab (ISO_Left_Tab, no text) is the back-tab character 25, which with Control
+ *    becomes the Tab code 9;
+ *  - a key that is not a key code loses Shift (Shift-minus is "_" alone, not Shift with "_").
+ *  The text is the text's one UTF-16 unit as UTF-8; text of any other length gives none. */
+IKeyPress X11KeyToKeyPress(const X11KeyInput& input);
+
+/** Keys that only change the modifiers (Shift, Control, Alt, Caps Lock, Super, AltGr ...): never key presses of
+ *  their own. Num Lock is a key: it stands where the Mac keypad's clear key is. */
+bool X11IsModifierKey(unsigned long keysym);
 
 /** The X font cursor shape (XC_ value) shown for a cursor kind; any unknown kind shows the arrow. */
 unsigned int X11CursorShape(ECursor cursor);

@@ -97,6 +97,8 @@ struct X11EditorWindow::Impl
   bool CreateWindow(unsigned long parent, const Options& options);
   void Destroy();
   bool Usable() const { return mDisplay && !mConnectionLost; }
+  /** Handles every queued X event, then draws a frame when one is due (X11EditorWindow::Pump). */
+  void PumpEvents();
   /** The window can be drawn into: a GL context made current on a destroyed window would make the driver read
    *  the size of nothing. */
   bool Drawable() const { return Usable() && mWindow && !mWindowGone; }
@@ -160,6 +162,10 @@ struct X11EditorWindow::Impl
 
   Steinberg::Linux::IRunLoop* mRunLoop = nullptr; // one reference while registered
   X11RunLoopHook* mHook = nullptr;                // one reference while open
+  bool mWatchingConnection = false; // the hook is the run loop's handler of the connection's descriptor
+  /** The connection is lost: its descriptor stays readable for ever (the server hung up), so the run loop must
+   *  stop watching it or it would call the pump without pause. The frame timer stays until the close. */
+  void StopWatchingConnection();
   // Shared with every pump in progress, so that a pump notices a close made by one of its own callbacks.
   std::shared_ptr<bool> mAlive;
 

@@ -1,6 +1,9 @@
 // Tests of the control list: attachment and tags, the fixed traversal order, removal, groups, peers and tooltips.
 #include "support/RecordingGraphics.h"
 
+#include "Graphics/IEngineControls.h"
+#include "Graphics/IVectorBase.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -122,6 +125,54 @@ TEST(ControlList, BackgroundGoesToIndexZero)
   EXPECT_EQ(static_cast<NamedControl*>(editor.ui.GetControl(2))->mName, "c2");
   EXPECT_TRUE(editor.ui.GetControl(0)->GetIgnoreMouse());
   EXPECT_EQ(editor.ui.GetControl(0)->GetRect(), IRECT(0, 0, 171, 596));
+}
+
+TEST(ControlList, SVGBackgroundGoesToIndexZeroOverTheEditor)
+{
+  std::vector<std::string> log; // outlives the editor, whose controls write into it when they go
+  Editor editor;
+  editor.ui.AttachControl(new NamedControl("c1", log));
+  // This engine has no SVG parser: the document does not load, and the background draws nothing.
+  editor.ui.AttachSVGBackground("missing.svg");
+  ASSERT_EQ(editor.ui.NControls(), 2);
+  EXPECT_EQ(static_cast<NamedControl*>(editor.ui.GetControl(1))->mName, "c1");
+  const auto* background = dynamic_cast<ISVGControl*>(editor.ui.GetControl(0));
+  ASSERT_NE(background, nullptr);
+  EXPECT_FALSE(background->GetSVG().IsValid());
+  EXPECT_EQ(background->GetRect(), IRECT(0, 0, 171, 596));
+  EXPECT_EQ(background->GetParamIdx(), -1);
+  EXPECT_EQ(background->GetUI(), &editor.ui);
+  EXPECT_EQ(background->GetDelegate(), &editor.dlg);
+}
+
+/** A control drawn from paths in its style. */
+class VectorProbe : public ProbeControl, public IVectorBase
+{
+public:
+  using ProbeControl::ProbeControl;
+};
+
+TEST(ControlList, StyleAllVectorControlsStylesAndRedrawsTheListedVectorControlsOnly)
+{
+  Editor editor;
+  auto* vector = new VectorProbe(IRECT(0, 0, 10, 10));
+  auto* plain = new ProbeControl(IRECT(10, 0, 20, 10));
+  auto* bubble = new VectorProbe(IRECT(20, 0, 30, 10)); // a special control: not in the list
+  editor.ui.AttachControl(vector);
+  editor.ui.AttachControl(plain);
+  editor.ui.AttachBubbleControl(bubble);
+  editor.ui.SetAllControlsClean();
+
+  IVStyle style = DEFAULT_STYLE;
+  style.mRoundness = 0.5f;
+  style.mColorSpec.mColors[kFG] = COLOR_RED;
+  editor.ui.StyleAllVectorControls(style);
+  EXPECT_EQ(vector->GetStyle().mRoundness, 0.5f);
+  EXPECT_EQ(vector->GetStyle().mColorSpec.GetColor(kFG), COLOR_RED);
+  EXPECT_TRUE(vector->IsDirty()) << "a restyled control is drawn again";
+  EXPECT_FALSE(plain->IsDirty());
+  EXPECT_EQ(bubble->GetStyle().mRoundness, DEFAULT_STYLE.mRoundness);
+  EXPECT_FALSE(bubble->IsDirty());
 }
 
 TEST(ControlList, RemoveControlsRemovesFromTheEndAndDirtiesAll)

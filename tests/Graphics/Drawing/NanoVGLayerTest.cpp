@@ -56,6 +56,7 @@ TEST_F(LayerTest, PixelsAreReadBackTopRowFirst)
     g.GetLayerBitmapData(layer, data);
   });
   ASSERT_EQ(data.GetSize(), 10 * 20 * 4);
+  EXPECT_FALSE(UI().FlippedBitmap()) << "the backend says its rows are stored bottom row first";
   const Image read{10, 20, std::vector<std::uint8_t>(data.Get(), data.Get() + data.GetSize())};
   EXPECT_EQ(read.At(0, 0), kRed);
   EXPECT_EQ(read.At(9, 9), kRed);

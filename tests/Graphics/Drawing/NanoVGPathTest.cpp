@@ -197,6 +197,22 @@ TEST_F(PathTest, CapsAndJoinsFollowTheStrokeOptions)
   }
 }
 
+TEST_F(PathTest, ATranslucentStrokeIsDrawnInOnePass)
+{
+  // One pass per stroke, as the editor's renderer on its other platform draws: where the stroke crosses itself it
+  // is laid twice.
+  Open(60, 60);
+  const Image frame = DrawScene([&](Graphics& g) {
+    g.PathMoveTo(10, 10);
+    g.PathLineTo(50, 50);
+    g.PathLineTo(50, 10);
+    g.PathLineTo(10, 50);
+    g.PathStroke(IPattern(IColor(128, 255, 0, 0)), 6.f);
+  });
+  EXPECT_TRUE(frame.At(20, 20).Near(Pixel{128, 0, 0, 128}, 1)) << frame.At(20, 20);
+  EXPECT_TRUE(frame.At(30, 30).Near(Pixel{192, 0, 0, 192}, 1)) << frame.At(30, 30);
+}
+
 TEST_F(PathTest, DrawingStaysInsideTheClip)
 {
   Open(60, 60);

@@ -1,10 +1,12 @@
 // Tests of SVG documents drawn through the backend: loaded with the parser the backend gives the engine, then
 // shapes, holes, gradients, strokes and opacity in pixels.
 #include "DrawingTestSupport.h"
+#include "support/Programs.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 #include <string>
 
 using namespace plug;
@@ -63,4 +65,25 @@ TEST_F(SVGTest, DocumentsThatDoNotParseGiveNothingToDraw)
   EXPECT_FALSE(svg.IsValid());
   const Image frame = DrawScene([&](Graphics& g) { g.DrawSVG(svg, IRECT(0, 0, 100, 100)); });
   EXPECT_EQ(frame.CountOpaque(0), 0);
+}
+
+TEST_F(SVGTest, AnSVGBackgroundDrawsItsFileUnderTheControls)
+{
+  // 100 by 50: fitted into the 100 by 100 editor at scale 1, over its top half.
+  TempFolder folder;
+  const std::string path = folder.File("background.svg");
+  std::ofstream(path) << "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='50'>"
+                         "<rect x='0' y='0' width='50' height='50' fill='red'/>"
+                         "<rect x='50' y='0' width='50' height='50' fill='blue'/></svg>";
+  Open(100, 100);
+  UI().AttachControl(new DrawFuncControl(IRECT(40, 20, 60, 30), [](Graphics& g, const IRECT& r) {
+    g.FillRect(COLOR_GREEN, r);
+  }));
+  UI().AttachSVGBackground(path.c_str());
+  mEditor->RenderAll();
+  const Image frame = Frame();
+  EXPECT_EQ(frame.At(10, 10), kRed);
+  EXPECT_EQ(frame.At(90, 40), kBlue);
+  EXPECT_EQ(frame.At(50, 25), kGreen) << "the background is drawn first";
+  EXPECT_EQ(frame.At(50, 75), kClear);
 }

@@ -43,7 +43,7 @@ protected:
 
 TEST_F(NanoVGSmoke, DrawsRectGradientAndTextIntoAFramebuffer)
 {
-  mContext = nvgCreateGL3(NVG_ANTIALIAS | NVG_STENCIL_STROKES);
+  mContext = nvgCreateGL3(NVG_ANTIALIAS); // as the backend makes it
   ASSERT_NE(mContext, nullptr) << "nvgCreateGL3 failed (shaders did not compile?)";
   const int font = nvgCreateFont(mContext, "Roboto", kRobotoPath);
   ASSERT_GE(font, 0) << "cannot load " << kRobotoPath << ": install fonts-roboto-unhinted (scripts/setup)";

@@ -397,7 +397,7 @@ TEST_F(LinuxPromptsTest, ATextFieldTakesWhatTheParameterAllowsAndReturnSetsTheRo
   EXPECT_EQ(mPlug->GetParam(kGain)->Value(), 12.0);
 }
 
-TEST_F(LinuxPromptsTest, EscapeAPressOutsideOrTheWheelDropTheTypedText)
+TEST_F(LinuxPromptsTest, EscapeOrTheWheelDropTheTypedText)
 {
   Open();
   struct Way
@@ -407,7 +407,6 @@ TEST_F(LinuxPromptsTest, EscapeAPressOutsideOrTheWheelDropTheTypedText)
   };
   const Way ways[] = {
     {"Escape", [&] { Type({XK_Escape}); }},
-    {"a press outside", [&] { ClickOn(kButtonRect); }},
     {"the wheel", [&] { mHost->Wheel(true); }},
   };
   for (const Way& way : ways)
@@ -422,6 +421,39 @@ TEST_F(LinuxPromptsTest, EscapeAPressOutsideOrTheWheelDropTheTypedText)
     EXPECT_FALSE(Prompts().IsMenuOpen()) << way.name << ": the press that ended the field went on";
   }
   EXPECT_EQ(BalancedEdits(), 0);
+}
+
+TEST_F(LinuxPromptsTest, APressOutsideOrTheFocusGoingElsewhereAppliesTheTypedText)
+{
+  Open();
+  struct Way
+  {
+    const char* name;
+    KeySym digit;
+    double value;
+    std::function<void()> end;
+  };
+  Display* display = mHost->GetDisplay();
+  const Way ways[] = {
+    {"a press outside", XK_3, 3.0, [&] { ClickOn(kButtonRect); }},
+    {"the focus going to the host", XK_5, 5.0, [&] {
+       XSetInputFocus(display, mHost->Parent(), RevertToParent, CurrentTime);
+       XSync(display, False);
+     }},
+  };
+  int gestures = 0;
+  for (const Way& way : ways)
+  {
+    ClickOn(kGainRect);
+    ASSERT_TRUE(RunUntil([&] { return Prompts().IsTextEntryOpen(); })) << way.name;
+    Type({way.digit});
+    way.end();
+    ASSERT_TRUE(RunUntil([&] { return !Prompts().IsTextEntryOpen(); })) << way.name << " left the field open";
+    EXPECT_EQ(mPlug->GetParam(kGain)->Value(), way.value) << way.name;
+    EXPECT_EQ(BalancedEdits(), ++gestures) << way.name << ": one gesture for the typed value";
+    Settle();
+    EXPECT_FALSE(Prompts().IsMenuOpen()) << way.name << ": the press that ended the field went on";
+  }
 }
 
 TEST_F(LinuxPromptsTest, ClosingTheEditorWithAMenuOrAFieldOpenClosesThemCleanly)

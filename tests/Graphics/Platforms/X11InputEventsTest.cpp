@@ -1,6 +1,7 @@
 // Tests that pointer and key input from the X server (sent through XTest) reaches the client translated.
 #include "WindowTestFixture.h"
 
+#include <X11/XF86keysym.h>
 #include <X11/keysym.h>
 
 #include <thread>
@@ -196,6 +197,7 @@ TEST_F(InputTest, CursorKindsAreKeptAndReturned)
 
 struct KeyCase
 {
+  const char* name;
   KeySym keysym;
   std::vector<KeySym> modifiers;
   int vk;
@@ -205,40 +207,77 @@ struct KeyCase
   bool alt;
 };
 
+/** The key presses sent on to the parent so far, as key symbols (the editor has sent them: the server has them). */
+std::vector<KeySym> ForwardedPresses(X11Host& host)
+{
+  std::vector<KeySym> keys;
+  Display* display = host.GetDisplay();
+  XSync(display, False);
+  XEvent event{};
+  while (XCheckTypedWindowEvent(display, host.Parent(), KeyPress, &event))
+  {
+    EXPECT_TRUE(event.xkey.send_event);
+    keys.push_back(XLookupKeysym(&event.xkey, 0));
+  }
+  return keys;
+}
+
 TEST_F(InputTest, KeysArriveAsVirtualKeysWithText)
 {
   Focus();
+  const int muteKeycode = XKeysymToKeycode(mHost->GetDisplay(), XF86XK_AudioMute);
+  ASSERT_NE(muteKeycode, 0) << "the server's keyboard has no mute key";
   const KeyCase cases[] = {
-    {XK_a, {}, 65, "a", false, false, false},
-    {XK_a, {XK_Shift_L}, 65, "A", true, false, false},
-    {XK_a, {XK_Control_L}, 65, "a", false, true, false},
-    {XK_a, {XK_Alt_L}, 65, "a", false, false, true},
-    {XK_1, {XK_Shift_L}, 49, "!", true, false, false},
-    {XK_F1, {}, 112, "", false, false, false},
-    {XK_Return, {}, 13, "\r", false, false, false},
-    {XK_Left, {}, 37, "", false, false, false},
-    {XK_minus, {}, 0, "-", false, false, false},
-    {XK_KP_Enter, {}, 0x800D, "\r", false, false, false},
+    {"a", XK_a, {}, 65, "a", false, false, false},
+    {"Shift-a", XK_a, {XK_Shift_L}, 65, "A", true, false, false},
+    {"Control-a", XK_a, {XK_Control_L}, 65, "a", false, true, false},
+    {"Alt-a", XK_a, {XK_Alt_L}, 65, "a", false, false, true},
+    {"F1", XK_F1, {}, 112, "", false, false, false},
+    {"Return", XK_Return, {}, 13, "\r", false, false, false},
+    {"Left", XK_Left, {}, 37, "", false, false, false},
+    {"keypad enter", XK_KP_Enter, {}, 0x800D, "\r", false, false, false},
+    // A character that is no key code is no key, and Shift is part of the character.
+    {"minus", XK_minus, {}, 0, "-", false, false, false},
+    {"Shift-minus", XK_minus, {XK_Shift_L}, 0, "_", false, false, false},
+    {"Shift-1", XK_1, {XK_Shift_L}, 0, "!", false, false, false},
+    // Shift-Tab is the back-tab: no key; with Control it is Tab.
+    {"Shift-Tab", XK_Tab, {XK_Shift_L}, 0, "", false, false, false},
+    {"Control-Shift-Tab", XK_Tab, {XK_Control_L, XK_Shift_L}, 9, "", true, true, false},
+    // No text and not in the table: 1024 + the key code.
+    {"mute", XF86XK_AudioMute, {}, 1024 + muteKeycode, "", false, false, false},
   };
   for (const KeyCase& c : cases)
   {
     mClient.mKeys.clear();
     mHost->Type(c.keysym, c.modifiers);
-    ASSERT_TRUE(RunUntil([&] {
-      int ups = 0;
-      for (const PlatformKeyEvent& k : mClient.mKeys)
-        ups += k.isUp ? 1 : 0;
-      return ups == static_cast<int>(c.modifiers.size()) + 1;
-    })) << "keysym 0x" << std::hex << c.keysym;
-    // The key itself is the press after the modifiers' presses.
-    const PlatformKeyEvent& press = mClient.mKeys.at(c.modifiers.size());
-    EXPECT_FALSE(press.isUp);
-    EXPECT_EQ(press.key.VK, c.vk) << "keysym 0x" << std::hex << c.keysym;
-    EXPECT_STREQ(press.key.utf8, c.text) << "keysym 0x" << std::hex << c.keysym;
-    EXPECT_EQ(press.key.S, c.shift);
-    EXPECT_EQ(press.key.C, c.control);
-    EXPECT_EQ(press.key.A, c.alt);
+    // The modifier keys themselves never arrive: the key's press and release are all.
+    ASSERT_TRUE(RunUntil([&] { return !mClient.mKeys.empty() && mClient.mKeys.back().isUp; })) << c.name;
+    ASSERT_EQ(mClient.mKeys.size(), 2u) << c.name;
+    const PlatformKeyEvent& press = mClient.mKeys.front();
+    EXPECT_FALSE(press.isUp) << c.name;
+    EXPECT_EQ(press.key.VK, c.vk) << c.name;
+    EXPECT_STREQ(press.key.utf8, c.text) << c.name;
+    EXPECT_EQ(press.key.S, c.shift) << c.name;
+    EXPECT_EQ(press.key.C, c.control) << c.name;
+    EXPECT_EQ(press.key.A, c.alt) << c.name;
   }
+}
+
+TEST_F(InputTest, ModifierKeysAloneAreNoKeyPressesAndGoOnToTheHost)
+{
+  Focus();
+  ForwardedPresses(*mHost);
+  for (KeySym modifier : {XK_Shift_L, XK_Control_L, XK_Alt_L, XK_Caps_Lock, XK_Caps_Lock}) // Caps Lock on and off
+    mHost->Type(modifier);
+  mHost->Type(XK_b);
+  ASSERT_TRUE(RunUntil([&] { return !mClient.mKeys.empty() && mClient.mKeys.back().isUp; }));
+  ASSERT_EQ(mClient.mKeys.size(), 2u) << "a modifier key arrived as a key press of its own";
+  EXPECT_EQ(mClient.mKeys[0].key.VK, 66);
+  EXPECT_STREQ(mClient.mKeys[0].key.utf8, "b") << "Caps Lock is off again";
+  // Sent on before b reached the editor, so they are all there by now.
+  EXPECT_EQ(ForwardedPresses(*mHost),
+            (std::vector<KeySym>{XK_Shift_L, XK_Control_L, XK_Alt_L, XK_Caps_Lock, XK_Caps_Lock}))
+    << "the editor handled the modifier keys instead of leaving them to the host";
 }
 
 TEST_F(InputTest, KeysCarryTheLastPointerPosition)
@@ -273,6 +312,32 @@ TEST_F(InputTest, UnhandledKeysGoOnToTheHostsWindow)
   ASSERT_TRUE(forwarded);
   EXPECT_TRUE(event.xkey.send_event);
   EXPECT_EQ(XLookupKeysym(&event.xkey, 0), static_cast<KeySym>(XK_c));
+}
+
+TEST_F(InputTest, AKeySentToTheEditorIsNeverSentBack)
+{
+  // An embedder that hands its keys on to the editor, and the editor handing back what it does not use, would
+  // send a key round between the two for ever.
+  Focus();
+  mClient.mHandleKeys = false;
+  ForwardedPresses(*mHost);
+  Display* display = mHost->GetDisplay();
+  XKeyEvent sent{};
+  sent.type = KeyPress;
+  sent.display = display;
+  sent.window = mWindow->GetWindowId();
+  sent.root = DefaultRootWindow(display);
+  sent.keycode = XKeysymToKeycode(display, XK_e);
+  sent.same_screen = True;
+  ASSERT_NE(XSendEvent(display, sent.window, False, KeyPressMask, reinterpret_cast<XEvent*>(&sent)), 0);
+  XSync(display, False);
+  ASSERT_TRUE(RunUntil([&] { return !mClient.mKeys.empty(); })) << "the sent key did not reach the editor";
+  EXPECT_EQ(mClient.mKeys[0].key.VK, 'E');
+
+  // A key from the keyboard still goes on; the sent one, handled before it, would be there too.
+  mHost->Type(XK_f);
+  ASSERT_TRUE(RunUntil([&] { return mClient.mKeys.size() == 3; }));
+  EXPECT_EQ(ForwardedPresses(*mHost), std::vector<KeySym>{XK_f});
 }
 
 } // namespace
