@@ -1,4 +1,4 @@
-// Chooses the math kernels' instruction set at run time, and holds the C library's path beside them.
+// Chooses the math kernels' instruction set from the CPU's features, and holds the C library's path beside them.
 #include "Examples/KVOR/MathKernels.h"
 
 #include "Examples/KVOR/MathKernelsIsa.h"
@@ -40,55 +40,79 @@ void LibmSaturate(const double* in, double* out, int n)
   }
 }
 
-constexpr KernelTable kLibmKernels{LibmTanh, LibmAtan, LibmExp, LibmSaturate};
+constexpr KernelTable kLibmKernels{Path::kLibm, LibmTanh, LibmAtan, LibmExp, LibmSaturate};
 
-/** The widest kernel build the CPU (and the operating system's saved register state) supports. */
-Path Detect()
+CpuFeatures Detect()
 {
   __builtin_cpu_init();
-  if (!__builtin_cpu_supports("avx2") || !__builtin_cpu_supports("fma"))
-    return Path::kScalar;
-  return __builtin_cpu_supports("avx512f") ? Path::kAvx512 : Path::kAvx2;
+  CpuFeatures cpu;
+  cpu.fma = __builtin_cpu_supports("fma") != 0;
+  cpu.avx2 = __builtin_cpu_supports("avx2") != 0;
+  cpu.avx512f = __builtin_cpu_supports("avx512f") != 0;
+  return cpu;
 }
 
-const KernelTable& TableFor(Path path)
+const KernelTable& TableFor(Path requested, const CpuFeatures& cpu)
 {
-  switch (Available(path) ? path : WidestPath())
+  switch (Runs(requested, cpu) ? requested : ChoosePath(cpu))
   {
-    case Path::kLibm:
-      return kLibmKernels;
+    case Path::kScalar:
+      return kScalarKernels;
     case Path::kAvx2:
       return kAvx2Kernels;
     case Path::kAvx512:
       return kAvx512Kernels;
-    case Path::kScalar:
+    case Path::kLibm:
       break;
   }
-  return kScalarKernels;
+  return kLibmKernels;
 }
+
+const KernelTable& TableForThisCpu(Path requested) { return TableFor(requested, ThisCpu()); }
 
 } // namespace
 
-bool Available(Path path)
+CpuFeatures ThisCpu()
 {
+  // Detected once, on the first call (the signal chain's constructor, on the main thread).
+  static const CpuFeatures cpu = Detect();
+  return cpu;
+}
+
+bool Runs(Path path, const CpuFeatures& cpu)
+{
+  // Every kernel build is compiled with -mfma, the wider ones with their own instruction sets besides.
   switch (path)
   {
     case Path::kLibm:
-    case Path::kScalar:
       return true;
+    case Path::kScalar:
+      return cpu.fma;
     case Path::kAvx2:
-      return WidestPath() != Path::kScalar;
+      return cpu.fma && cpu.avx2;
     case Path::kAvx512:
-      return WidestPath() == Path::kAvx512;
+      return cpu.fma && cpu.avx2 && cpu.avx512f;
   }
   return false;
 }
 
+Path ChoosePath(const CpuFeatures& cpu)
+{
+  constexpr Path kWidestFirst[] = {Path::kAvx512, Path::kAvx2, Path::kScalar};
+  for (Path path : kWidestFirst)
+    if (Runs(path, cpu))
+      return path;
+  return Path::kLibm;
+}
+
+Path ServingPath(Path requested, const CpuFeatures& cpu) { return TableFor(requested, cpu).path; }
+
+bool Available(Path path) { return Runs(path, ThisCpu()); }
+
 Path WidestPath()
 {
-  // Detected once, on the first call (the signal chain's constructor, on the main thread).
-  static const Path widest = Detect();
-  return widest;
+  static const Path chosen = ChoosePath(ThisCpu());
+  return chosen;
 }
 
 Path DefaultPath()
@@ -116,10 +140,10 @@ const char* PathName(Path path)
   return "unknown";
 }
 
-void Tanh(Path path, const double* in, double* out, int n) { TableFor(path).tanh(in, out, n); }
-void Atan(Path path, const double* in, double* out, int n) { TableFor(path).atan(in, out, n); }
-void Exp(Path path, const double* in, double* out, int n) { TableFor(path).exp(in, out, n); }
-void Saturate(Path path, const double* in, double* out, int n) { TableFor(path).saturate(in, out, n); }
+void Tanh(Path path, const double* in, double* out, int n) { TableForThisCpu(path).tanh(in, out, n); }
+void Atan(Path path, const double* in, double* out, int n) { TableForThisCpu(path).atan(in, out, n); }
+void Exp(Path path, const double* in, double* out, int n) { TableForThisCpu(path).exp(in, out, n); }
+void Saturate(Path path, const double* in, double* out, int n) { TableForThisCpu(path).saturate(in, out, n); }
 
 } // namespace math
 } // namespace kvor

@@ -7,30 +7,57 @@ namespace math {
 /**
  * Where the transcendental functions come from. The three kernel paths run the same operations in every lane
  * (the same IEEE additions, multiplications, divisions and fused multiply-adds in the same order), so they give
- * the same bits; they differ only in how many lanes one instruction carries.
+ * the same bits; they differ only in how many lanes one instruction carries. Every kernel path needs hardware
+ * fused multiply-adds: without them each one would be a call of the C library's software fma, dozens of times
+ * slower, and the C library's functions are the faster choice.
  */
 enum class Path
 {
   kLibm, // the C library, one call per value
-  kScalar, // the kernels one value at a time, for CPUs without AVX2 and FMA
+  kScalar, // the kernels one value at a time, for CPUs with FMA but without AVX2
   kAvx2, // the kernels in four lanes (AVX2 and FMA)
-  kAvx512 // the kernels in eight lanes (AVX-512F)
+  kAvx512 // the kernels in eight lanes (AVX-512F, AVX2 and FMA)
 };
 
-/** Whether this CPU runs the path (kLibm and kScalar always). */
+/** The instruction-set features the kernel paths are built for, each usable only where the operating system
+ *  saves the registers it needs. */
+struct CpuFeatures
+{
+  bool fma = false; // FMA3, with the AVX register state saved
+  bool avx2 = false; // with the AVX register state saved
+  bool avx512f = false; // with the AVX-512 register state (opmasks and all 32 ZMM registers) saved
+};
+
+/**
+ * This CPU's features, read once. __builtin_cpu_supports reports FMA and AVX2 only when XGETBV shows the AVX
+ * state enabled by the operating system, and AVX-512F only when it shows the AVX-512 state too.
+ */
+CpuFeatures ThisCpu();
+
+/** Whether a CPU with these features runs the path's code (kLibm runs on every one). */
+bool Runs(Path path, const CpuFeatures& cpu);
+
+/** The path for a CPU with these features: the widest kernel path it runs, else (without FMA) kLibm. */
+Path ChoosePath(const CpuFeatures& cpu);
+
+/** The path whose code answers a request on a CPU with these features: the requested one where it runs, else
+ *  ChoosePath's. It names the kernel table that the dispatch actually takes. */
+Path ServingPath(Path requested, const CpuFeatures& cpu);
+
+/** Whether this CPU runs the path. */
 bool Available(Path path);
 
-/** The widest kernel path this CPU runs. */
+/** The path this CPU runs best, ChoosePath (ThisCpu ()): its widest kernel path, or kLibm without FMA. */
 Path WidestPath();
 
-/** The effect's choice: kLibm when built with KVOR_LIBM_TRANSCENDENTALS, else the widest kernel path. */
+/** The effect's choice: kLibm when built with KVOR_LIBM_TRANSCENDENTALS, else WidestPath (). */
 Path DefaultPath();
 
 /** A short name for reports ("libm", "scalar", "avx2", "avx512"). */
 const char* PathName(Path path);
 
 // Each kernel takes n values from in and writes n results to out; out may be in. A path this CPU cannot run is
-// replaced by the widest one it can. They allocate nothing and take no lock (audio-thread safe).
+// replaced by WidestPath (). They allocate nothing and take no lock (audio-thread safe).
 // The kernels match the C library to within 4 units in the last place for every finite argument and give its
 // results for +-0, subnormals, +-inf and NaN.
 

@@ -17,9 +17,13 @@
 #error "KVOR_MATH_TABLE names the kernel table built here"
 #endif
 
+#if !defined(__FMA__)
+#error "every kernel build needs -mfma: without it each fused multiply-add becomes a call of the C library's fma"
+#endif
+
 #if defined(__AVX512F__)
 #define KVOR_MATH_LANES 8
-#elif defined(__AVX2__) && defined(__FMA__)
+#elif defined(__AVX2__)
 #define KVOR_MATH_LANES 4
 #else
 #define KVOR_MATH_LANES 1
@@ -69,7 +73,7 @@ inline Vd Fma(Vd a, Vd b, Vd c)
 #elif KVOR_MATH_LANES == 4
   return (Vd) _mm256_fmadd_pd((__m256d) a, (__m256d) b, (__m256d) c);
 #else
-  return Vd{__builtin_fma(a[0], b[0], c[0])};
+  return Vd{__builtin_fma(a[0], b[0], c[0])}; // one instruction under -mfma
 #endif
 }
 
@@ -297,9 +301,11 @@ void SaturateArray(const double* in, double* out, int n)
   Map(in, out, n, [](Vd x) { return SaturateLanes(x); });
 }
 
+constexpr Path kBuiltPath = kLanes == 8 ? Path::kAvx512 : kLanes == 4 ? Path::kAvx2 : Path::kScalar;
+
 } // namespace
 
-const KernelTable KVOR_MATH_TABLE = {TanhArray, AtanArray, ExpArray, SaturateArray};
+const KernelTable KVOR_MATH_TABLE = {kBuiltPath, TanhArray, AtanArray, ExpArray, SaturateArray};
 
 } // namespace math
 } // namespace kvor

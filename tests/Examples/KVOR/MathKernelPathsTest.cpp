@@ -1,0 +1,134 @@
+// Tests of the math kernels' path choice: the CPU's features as detected, and the path every feature set gets.
+#include "Examples/KVOR/MathKernels.h"
+
+#include <gtest/gtest.h>
+
+#include <cpuid.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+using namespace kvor;
+
+namespace {
+
+using math::CpuFeatures;
+using math::Path;
+
+constexpr Path kAllPaths[] = {Path::kLibm, Path::kScalar, Path::kAvx2, Path::kAvx512};
+
+std::string Describe(const CpuFeatures& cpu)
+{
+  std::string s = "{";
+  s += cpu.fma ? " fma" : "";
+  s += cpu.avx2 ? " avx2" : "";
+  s += cpu.avx512f ? " avx512f" : "";
+  return s + " }";
+}
+
+/**
+ * The features as CPUID and XGETBV give them, read here without the compiler's helpers: FMA and AVX2 count only
+ * when the operating system saves the SSE and AVX state (XCR0 bits 1 and 2), AVX-512F only when it also saves
+ * the opmask and ZMM state (bits 5 to 7).
+ */
+CpuFeatures FromCpuid()
+{
+  CpuFeatures cpu;
+  unsigned a = 0, b = 0, c = 0, d = 0;
+  if (!__get_cpuid(1, &a, &b, &c, &d))
+    return cpu;
+  const bool fma = (c & bit_FMA) != 0;
+  uint64_t xcr0 = 0;
+  if ((c & bit_OSXSAVE) != 0)
+  {
+    unsigned lo = 0, hi = 0;
+    __asm__ volatile("xgetbv" : "=a"(lo), "=d"(hi) : "c"(0));
+    xcr0 = (static_cast<uint64_t>(hi) << 32) | lo;
+  }
+  const bool avxState = (xcr0 & 0x6) == 0x6;
+  const bool avx512State = avxState && (xcr0 & 0xe0) == 0xe0;
+  unsigned leaf7b = 0;
+  if (__get_cpuid_count(7, 0, &a, &leaf7b, &c, &d) == 0)
+    leaf7b = 0;
+  cpu.fma = avxState && fma;
+  cpu.avx2 = avxState && (leaf7b & bit_AVX2) != 0;
+  cpu.avx512f = avx512State && (leaf7b & bit_AVX512F) != 0;
+  return cpu;
+}
+
+TEST(MathKernelPaths, ThisCpuIsWhatCpuidAndTheSavedRegisterStateSay)
+{
+  const CpuFeatures want = FromCpuid();
+  const CpuFeatures got = math::ThisCpu();
+  EXPECT_EQ(got.fma, want.fma);
+  EXPECT_EQ(got.avx2, want.avx2);
+  EXPECT_EQ(got.avx512f, want.avx512f);
+  EXPECT_EQ(math::WidestPath(), math::ChoosePath(want)) << "this CPU: " << Describe(want);
+  for (Path path : kAllPaths)
+    EXPECT_EQ(math::Available(path), math::Runs(path, want)) << math::PathName(path);
+  std::printf("this CPU: %s, math path %s\n", Describe(want).c_str(), math::PathName(math::WidestPath()));
+}
+
+/** Every combination of the three features and the path it must get. */
+struct FeatureCase
+{
+  CpuFeatures cpu;
+  Path chosen;
+};
+
+const FeatureCase kEveryFeatureSet[] = {
+  // Without FMA every kernel would call the C library's software fma: the C library's functions instead.
+  {{false, false, false}, Path::kLibm},
+  {{false, true, false}, Path::kLibm},
+  {{false, false, true}, Path::kLibm},
+  {{false, true, true}, Path::kLibm},
+  // With FMA: the widest build whose instruction sets are all there.
+  {{true, false, false}, Path::kScalar},
+  {{true, false, true}, Path::kScalar},
+  {{true, true, false}, Path::kAvx2},
+  {{true, true, true}, Path::kAvx512},
+};
+
+/** What each path's build needs, besides the operating system's register state that the features include. */
+bool Needs(Path path, const CpuFeatures& cpu)
+{
+  switch (path)
+  {
+    case Path::kLibm:
+      return true;
+    case Path::kScalar:
+      return cpu.fma;
+    case Path::kAvx2:
+      return cpu.fma && cpu.avx2;
+    case Path::kAvx512:
+      return cpu.fma && cpu.avx2 && cpu.avx512f;
+  }
+  return false;
+}
+
+TEST(MathKernelPaths, EveryFeatureSetGetsTheWidestPathItRuns)
+{
+  for (const FeatureCase& c : kEveryFeatureSet)
+  {
+    SCOPED_TRACE(Describe(c.cpu));
+    EXPECT_EQ(math::ChoosePath(c.cpu), c.chosen) << math::PathName(math::ChoosePath(c.cpu));
+    for (Path path : kAllPaths)
+      EXPECT_EQ(math::Runs(path, c.cpu), Needs(path, c.cpu)) << math::PathName(path);
+  }
+}
+
+TEST(MathKernelPaths, EveryRequestIsServedByItsOwnKernelsOrByTheChosenPath)
+{
+  // The path named by the kernel table that the dispatch takes, which each build names from its own flags.
+  for (const FeatureCase& c : kEveryFeatureSet)
+    for (Path requested : kAllPaths)
+    {
+      const Path want = Needs(requested, c.cpu) ? requested : c.chosen;
+      EXPECT_EQ(math::ServingPath(requested, c.cpu), want)
+        << math::PathName(requested) << " asked for on " << Describe(c.cpu) << " is served by "
+        << math::PathName(math::ServingPath(requested, c.cpu));
+    }
+}
+
+} // namespace
