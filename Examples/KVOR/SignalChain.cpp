@@ -251,51 +251,70 @@ void SignalChain::InputStage(const double* inL, const double* inR, int n, double
     // The first sample since a reset: no earlier sample is left in the chain to match, so no ramp.
     mDriveGain = inputGain;
     std::fill(mDriveRing, mDriveRing + kDriveRing, inputGain);
+    mDriveSteady = kDriveRing;
     mDriveSet = true;
   }
   if (SameBits(mDriveGain, inputGain))
-    DriveRun<false>(inL, inR, n, inputGain, x);
+  {
+    DriveRun<false>(inL, inR, n, &inputGain, x);
+    // A ring that holds only this gain already says what these samples received.
+    if (mDriveSteady < kDriveRing)
+      for (int i = 0; i < n; ++i)
+        mDriveRing[(mDrivePos + static_cast<unsigned>(i)) % kDriveRing] = inputGain;
+    mDriveSteady = std::min(mDriveSteady + n, static_cast<int>(kDriveRing));
+  }
   else
-    DriveRun<true>(inL, inR, n, inputGain, x);
+  {
+    RampGains(inputGain, n);
+    DriveRun<true>(inL, inR, n, mDriveGains, x);
+  }
+  mDrivePos = (mDrivePos + static_cast<unsigned>(n)) % kDriveRing;
 }
 
-double SignalChain::NextGain(double gain, double target) const
+void SignalChain::RampGains(double target, int n)
 {
   // Constant in dB per second, landing exactly on the target. A gain that is not a positive number, or a factor
   // that makes no progress (at an absurd rate), leaves nothing to ramp: the target is taken at once.
   const double inf = std::numeric_limits<double>::infinity();
-  if (!(gain > 0.0 && gain < inf && target > 0.0 && target < inf))
-    return target;
-  if (gain < target)
+  const bool rampable = mDriveGain > 0.0 && mDriveGain < inf && target > 0.0 && target < inf;
+  const double factor = mDriveGain < target ? mRampUp : mRampDown;
+  double gain = mDriveGain;
+  int steady = mDriveSteady;
+  for (int i = 0; i < n; ++i)
   {
-    const double up = gain * mRampUp;
-    return up > gain && up < target ? up : target;
+    double next = target;
+    if (rampable && gain != target)
+    {
+      const double stepped = gain * factor;
+      if (gain < target ? stepped > gain && stepped < target : stepped < gain && stepped > target)
+        next = stepped;
+    }
+    steady = next == gain ? steady + 1 : 1;
+    gain = next;
+    mDriveGains[i] = gain;
+    mDriveRing[(mDrivePos + static_cast<unsigned>(i)) % kDriveRing] = gain;
   }
-  const double down = gain * mRampDown;
-  return down < gain && down > target ? down : target;
+  mDriveGain = gain;
+  mDriveSteady = std::min(steady, static_cast<int>(kDriveRing));
 }
 
-template <bool kRamp>
-void SignalChain::DriveRun(const double* inL, const double* inR, int n, double target, v2d* x)
+template <bool kPerSample>
+void SignalChain::DriveRun(const double* inL, const double* inR, int n, const double* gains, v2d* x)
 {
   const v2d a0 = mDc.a0, a1 = mDc.a1, a2 = mDc.a2, b1 = mDc.b1, b2 = mDc.b2;
   v2d z1 = mDc.z1, z2 = mDc.z2;
   const v2d limit = Splat(1e100);
+  const double gain = gains[0];
   double dOld = mDenormalOffset;
-  double gain = mDriveGain;
-  unsigned pos = mDrivePos;
   for (int i = 0; i < n; ++i)
   {
-    if (kRamp && gain != target)
-      gain = NextGain(gain, target);
-    mDriveRing[pos++ % kDriveRing] = gain;
     // A non-finite input sample enters as silence, so it cannot poison the filter states.
     v2d in = RoundToFloat(v2d{inL[i], inR[i]});
     in = KeepLanes(in, FiniteMask(in));
     const v2d out = in * a0 + z1;
     z1 = (in * a1 + z2) - b1 * out;
     z2 = in * a2 - b2 * out;
-    const v2d drive = (RoundToFloat(out) - dOld) * (kRamp ? gain : target);
+    const v2d drive = (RoundToFloat(out) - dOld) * (kPerSample ? gains[i] : gain);
     // Only an overflow (of the float range in the DC filter, or by an absurd gain) reaches 1e100 here; it
     // enters as 0, which keeps the twice-rate histories finite.
     x[i] = KeepLanes(drive, Abs(drive) < limit);
@@ -303,8 +322,6 @@ void SignalChain::DriveRun(const double* inL, const double* inR, int n, double t
   }
   mDc.z1 = z1;
   mDc.z2 = z2;
-  mDriveGain = kRamp ? gain : target;
-  mDrivePos = pos % kDriveRing;
 }
 
 void SignalChain::OversampledSaturation(const v2d* x, int n)
@@ -442,40 +459,51 @@ void SignalChain::OutputStage(double* outL, double* outR, int n, BlockState& b)
     }
   }
 
-  // The gain each leaving sample received at the input, b.delay samples before it: that is what is divided out,
-  // so that a moving input gain never shows at the output.
-  double divisor[kChunk];
-  const unsigned first = mDrivePos + kDriveRing - static_cast<unsigned>(n + b.delay);
-  for (int i = 0; i < n; ++i)
-    divisor[i] = mDriveRing[(first + static_cast<unsigned>(i)) % kDriveRing];
-
   // Locals throughout: the output stores could otherwise alias the members and force reloads.
   const bool compOn = b.compOn;
   const double outputGain = b.outputGain;
   const double vuCoef = mVUCoef;
   double dOld = mDenormalOffset;
   double vu = mVU.state;
-  for (int i = 0; i < n; ++i)
-  {
-    const double dNew = -dOld;
-    v2d c = stage[i];
-    double m = 0.0;
-    if (compOn)
+  // divisorAt(i): the gain that the sample leaving at i received at the input, b.delay samples earlier. That is
+  // what is divided out, so that a moving input gain never shows at the output.
+  auto emit = [&](auto divisorAt) {
+    for (int i = 0; i < n; ++i)
     {
-      // One exponential served both channels and the meter.
-      c = c * mGain[i];
-      m = 1.0 - mGain[i];
-    }
-    const v2d out = (c - dNew) * outputGain / divisor[i];
-    outL[i] = out[0];
-    outR[i] = out[1];
+      const double dNew = -dOld;
+      v2d c = stage[i];
+      double m = 0.0;
+      if (compOn)
+      {
+        // One exponential served both channels and the meter.
+        c = c * mGain[i];
+        m = 1.0 - mGain[i];
+      }
+      const v2d out = (c - dNew) * outputGain / divisorAt(i);
+      outL[i] = out[0];
+      outR[i] = out[1];
 
-    const double magnitude = std::fabs(m);
-    // The needle crosses its input all the time (that is its overshoot), so no branch here.
-    // Both ways are computed before the choice, so that the comparison is off the recursion's critical path.
-    const double up = magnitude * 1.0125, down = magnitude * 0.9875;
-    vu = SelectGreater(magnitude, vu, vuCoef * (vu - up) + up, vuCoef * (vu - down) + down);
-    dOld = dNew;
+      const double magnitude = std::fabs(m);
+      // The needle crosses its input all the time (that is its overshoot), so no branch here.
+      // Both ways are computed before the choice, so that the comparison is off the recursion's critical path.
+      const double up = magnitude * 1.0125, down = magnitude * 0.9875;
+      vu = SelectGreater(magnitude, vu, vuCoef * (vu - up) + up, vuCoef * (vu - down) + down);
+      dOld = dNew;
+    }
+  };
+  if (mDriveSteady >= n + b.delay)
+  {
+    // Every sample leaving now entered with the present gain.
+    const double gain = mDriveGain;
+    emit([gain](int) { return gain; });
+  }
+  else
+  {
+    double divisor[kChunk];
+    const unsigned first = mDrivePos + kDriveRing - static_cast<unsigned>(n + b.delay);
+    for (int i = 0; i < n; ++i)
+      divisor[i] = mDriveRing[(first + static_cast<unsigned>(i)) % kDriveRing];
+    emit([&divisor](int i) { return divisor[i]; });
   }
   mVU.state = vu;
 }

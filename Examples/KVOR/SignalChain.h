@@ -93,9 +93,9 @@ private:
   void UpdateCoefficients(const ChainSettings& s, double rate);
   void ProcessChunk(const double* inL, const double* inR, double* outL, double* outR, int n, BlockState& b);
   void InputStage(const double* inL, const double* inR, int n, double inputGain, v2d* x);
-  template <bool kRamp>
-  void DriveRun(const double* inL, const double* inR, int n, double target, v2d* x);
-  double NextGain(double gain, double target) const;
+  void RampGains(double target, int n);
+  template <bool kPerSample>
+  void DriveRun(const double* inL, const double* inR, int n, const double* gains, v2d* x);
   void OversampledSaturation(const v2d* x, int n);
   void EqualiserStage(int n, bool eqOn);
   void OutputStage(double* outL, double* outR, int n, BlockState& b);
@@ -138,11 +138,13 @@ private:
   double mDriveRing[kDriveRing] = {};
   unsigned mDrivePos = 0; // the ring's place for the next input sample
   double mDriveGain = 1.0; // the gain of the last input sample
+  int mDriveSteady = 0; // how many of the latest input samples received mDriveGain, up to kDriveRing
   bool mDriveSet = false; // false after a reset: the next sample takes its gain at once, with no ramp
 
   // Work arrays of one chunk.
   v2d mXc[kChunk], mU1[kChunk], mU2[kChunk], mY[kChunk], mEq[kChunk];
   double mEnv[kChunk], mGain[kChunk];
+  double mDriveGains[kChunk]; // the input gain of each sample of a chunk while it ramps
 };
 
 } // namespace kvor
