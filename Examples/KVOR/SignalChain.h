@@ -35,7 +35,10 @@ public:
   /** Starts as a Reset at 48 kHz leaves it, with pass-through biquads and the needle at full scale. */
   SignalChain();
 
-  /** Restarts the compressor at the rate and clears the twice-rate filters; biquads, offsets and meter stay. */
+  /**
+   * Restarts the compressor at the rate and clears the twice-rate filters; biquads, offsets and meter stay. The
+   * next sample takes the input gain of its block at once, with no ramp.
+   */
   void Reset(double sampleRate);
 
   /**
@@ -80,9 +83,9 @@ public:
   /**
    * How fast the input gain follows a new value, in dB per second: the knob's whole range of 48 dB takes 120 ms,
    * a step of 6 dB 15 ms. The output divides out the very gain each leaving sample received at the input, so
-   * the level holds while the gain moves; what the speed bounds is the mismatch where the equaliser's sections
-   * delay the programme by more or less than the chain's latency (up to a few milliseconds at their extreme
-   * settings in the bass): a gain that moved by at most about 1 dB in that time.
+   * with the equaliser flat the level holds to 0.01 dB at any speed. But the equaliser's sections delay the bass
+   * by up to a few milliseconds more or less than the latency at their extreme settings, and there the output
+   * divides out the gain of a slightly earlier or later sample: at this speed that mismatch stays below 0.8 dB.
    */
   static constexpr double kInputRampDbPerSecond = 400.0;
 
