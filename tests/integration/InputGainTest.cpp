@@ -175,9 +175,11 @@ TEST(InputGain, TheBoundHoldsWithTheEqualiserAtItsExtremesInTheBass)
   const Case cases[] = {
     {"low +15 dB, 30 Hz", {{kLowGainTag, 0, LowOrHighDb(15.0)}}, 30.0},
     {"low +15, mid +12 dB at 150 Hz, 100 Hz",
-     {{kLowGainTag, 0, LowOrHighDb(15.0)}, {kMidGainTag, 0, MidDb(12.0)}, {kMidFrequencyTag, 0, MidKHz(0.15)}}, 100.0},
+     {{kLowGainTag, 0, LowOrHighDb(15.0)}, {kMidGainTag, 0, MidDb(12.0)}, {kMidFrequencyTag, 0, MidKHz(0.15)}},
+     100.0},
     {"low -15, mid -12 dB at 150 Hz, 100 Hz",
-     {{kLowGainTag, 0, LowOrHighDb(-15.0)}, {kMidGainTag, 0, MidDb(-12.0)}, {kMidFrequencyTag, 0, MidKHz(0.15)}}, 100.0},
+     {{kLowGainTag, 0, LowOrHighDb(-15.0)}, {kMidGainTag, 0, MidDb(-12.0)}, {kMidFrequencyTag, 0, MidKHz(0.15)}},
+     100.0},
     {"all three at +15, +12, +15 dB, 150 Hz",
      {{kLowGainTag, 0, LowOrHighDb(15.0)}, {kMidGainTag, 0, MidDb(12.0)}, {kMidFrequencyTag, 0, MidKHz(0.15)},
       {kHighGainTag, 0, LowOrHighDb(15.0)}},
@@ -230,25 +232,30 @@ TEST(InputGain, SwitchesToggledAroundAnInputChangeGiveNoBurst)
   {
     const char* mName;
     bool mEq, mOs;
+    double mFromDb;
     std::vector<Event> mEvents;
   };
   const Case cases[] = {
-    {"oversampling off, Input down, oversampling on again",
-     true, true, {{9600, {{kOversamplingTag, 0, 0.0}}}, {kChange, {{kInputTag, 0, GainDb(-24.0)}}}, {38400, {{kOversamplingTag, 0, 1.0}}}}},
-    {"Input down, oversampling off while it ramps",
-     true, true, {{kChange, {{kInputTag, 0, GainDb(-24.0)}}}, {kChange + 1000, {{kOversamplingTag, 0, 0.0}}}}},
-    {"Input down, oversampling on while it ramps",
-     false, false, {{kChange, {{kInputTag, 0, GainDb(-24.0)}}}, {kChange + 1000, {{kOversamplingTag, 0, 1.0}}}}},
-    {"Input up, equaliser out and in while it ramps",
-     true, false, {{kChange, {{kInputTag, 0, GainDb(24.0)}}}, {kChange + 500, {{kEqOnTag, 0, 0.0}}}, {kChange + 1500, {{kEqOnTag, 0, 1.0}}}}},
+    {"oversampling off, Input down, oversampling on again", true, true, 24.0,
+     {{9600, {{kOversamplingTag, 0, 0.0}}},
+      {kChange, {{kInputTag, 0, GainDb(-24.0)}}},
+      {38400, {{kOversamplingTag, 0, 1.0}}}}},
+    {"Input down, oversampling off while it ramps", true, true, 24.0,
+     {{kChange, {{kInputTag, 0, GainDb(-24.0)}}}, {kChange + 1000, {{kOversamplingTag, 0, 0.0}}}}},
+    {"Input down, oversampling on while it ramps", false, false, 24.0,
+     {{kChange, {{kInputTag, 0, GainDb(-24.0)}}}, {kChange + 1000, {{kOversamplingTag, 0, 1.0}}}}},
+    {"Input up, equaliser out and in while it ramps", true, false, -24.0,
+     {{kChange, {{kInputTag, 0, GainDb(24.0)}}},
+      {kChange + 500, {{kEqOnTag, 0, 0.0}}},
+      {kChange + 1500, {{kEqOnTag, 0, 1.0}}}}},
   };
   for (const Case& c : cases)
   {
     SCOPED_TRACE(c.mName);
-    const double fromDb = c.mEvents.front().mChanges.front().mTag == kInputTag ? 0.0 : 24.0;
-    TonePlayer player(Settings{c.mEq, c.mOs, 0.0}, fromDb, 64);
+    TonePlayer player(Settings{c.mEq, c.mOs, 0.0}, c.mFromDb, 64);
     for (const Event& event : c.mEvents)
     {
+      // A block of one sample carries each change, so that it comes exactly there.
       player.PlayTo(event.mAt);
       player.PlayTo(event.mAt + 1, event.mChanges);
     }
