@@ -45,8 +45,10 @@ const Programme& Input()
   return p;
 }
 
+/** automatedInput: every block asks for another Input, 0 and +1 dB in turn, so the gain ramps for 120 samples
+ *  after each block's start (all the time in blocks of 64) at nearly the level of the constant run. */
 template <class Chain>
-void RunChain(benchmark::State& state, Chain& chain)
+void RunChain(benchmark::State& state, Chain& chain, bool automatedInput = false)
 {
   const int block = static_cast<int>(state.range(0));
   ChainSettings s;
@@ -69,6 +71,8 @@ void RunChain(benchmark::State& state, Chain& chain)
     if (pos + static_cast<size_t>(block) > in.l.size())
       pos = 0;
     const double* ins[2] = {in.l.data() + pos, in.r.data() + pos};
+    if (automatedInput)
+      s.inputGain = s.inputGain == 1.0 ? std::pow(10.0, 1.0 / 20.0) : 1.0;
     chain.ProcessBlock(ins, outs, block, s, kRate);
     benchmark::DoNotOptimize(outL.data());
     benchmark::DoNotOptimize(outR.data());
@@ -92,6 +96,12 @@ void ChainOn(benchmark::State& state, math::Path path)
 }
 
 void Kernels(benchmark::State& state) { ChainOn(state, math::WidestPath()); }
+void KernelsAutomatedInput(benchmark::State& state)
+{
+  SignalChain chain;
+  state.SetLabel(math::PathName(chain.GetMathPath()));
+  RunChain(state, chain, true);
+}
 void Fast(benchmark::State& state) { ChainOn(state, math::Path::kLibm); }
 void Reference(benchmark::State& state)
 {
@@ -111,5 +121,6 @@ void Combinations(benchmark::internal::Benchmark* b)
 } // namespace
 
 BENCHMARK(Kernels)->Apply(Combinations);
+BENCHMARK(KernelsAutomatedInput)->Apply(Combinations);
 BENCHMARK(Fast)->Apply(Combinations);
 BENCHMARK(Reference)->Apply(Combinations);

@@ -45,14 +45,10 @@ Config MakeConfig()
   return config;
 }
 
-// The delay of each path of the chain, in samples.
-constexpr int kEqualizerLatency = 16;
-constexpr int kOversamplingLatency = 64;
-
 /** The chain's delay with the equaliser and the oversampling on or off. */
 constexpr int LatencyOf(bool eqOn, bool oversampling)
 {
-  return (eqOn ? kEqualizerLatency : 0) + (oversampling ? kOversamplingLatency : 0);
+  return SignalChain::DelayOf(eqOn, oversampling);
 }
 
 double DbToAmp(double db)

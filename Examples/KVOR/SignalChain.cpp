@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 namespace kvor {
 
@@ -85,6 +86,7 @@ struct SignalChain::BlockState
 {
   double inputGain, outputGain, compAmount;
   bool eqOn, compOn, oversampling;
+  int delay; // samples between a sample's input and its output on the block's path
   bool firstSample;
 };
 
@@ -132,12 +134,19 @@ void SignalChain::Reset(double sampleRate)
   mAttackCoef = envFollower::TimeCoef(4.0, mComp.sampleRate);
   mReleaseCoef = envFollower::TimeCoef(400.0, mComp.sampleRate);
 
+  ClearOversampling();
+  mE1.Clear();
+  mE2.Clear();
+  // Whatever gain was ramping, the next sample starts at its target; the ring is filled with it then.
+  mDriveSet = false;
+}
+
+void SignalChain::ClearOversampling()
+{
   mX.Clear();
   mZ.Clear();
   mS1.Clear();
   mS2.Clear();
-  mE1.Clear();
-  mE2.Clear();
   mZCount = 0;
 }
 
@@ -172,6 +181,12 @@ void SignalChain::UpdateCoefficients(const ChainSettings& s, double rate)
   mCoefMid = s.midGainDb;
   mCoefHigh = s.highGainDb;
 
+  if (!SameBits(rate, mRampRate))
+  {
+    mRampRate = rate;
+    mRampUp = std::pow(10.0, kInputRampDbPerSecond / (20.0 * rate));
+    mRampDown = std::pow(10.0, -kInputRampDbPerSecond / (20.0 * rate));
+  }
   if (!SameBits(rate, mVURate))
   {
     // The meter's coefficient, as VUClass computes it on every call.
@@ -193,6 +208,7 @@ void SignalChain::ProcessBlock(const double* const* inputs, double* const* outpu
   b.eqOn = s.eqOn != 0;
   b.compOn = s.compOn != 0;
   b.oversampling = s.oversampling > 0;
+  b.delay = DelayOf(b.eqOn, b.oversampling);
   b.firstSample = true;
 
   for (int done = 0; done < nFrames;)
@@ -211,12 +227,17 @@ void SignalChain::ProcessChunk(const double* inL, const double* inR, double* out
   InputStage(inL, inR, n, b.inputGain, mXc);
   if (b.oversampling)
   {
+    // Switched back on, the twice-rate filters start from silence: what they held from before they were
+    // switched off is audio of another moment, driven by what may have been another input gain.
+    if (!mOversamplingRan)
+      ClearOversampling();
     OversampledSaturation(mXc, n);
   }
   else
   {
     math::Saturate(mMath, Lanes(mXc), Lanes(mY), 2 * n);
   }
+  mOversamplingRan = b.oversampling;
   EqualiserStage(n, b.eqOn);
   OutputStage(outL, outR, n, b);
   if (n % 2 != 0)
@@ -225,9 +246,65 @@ void SignalChain::ProcessChunk(const double* inL, const double* inR, double* out
 
 void SignalChain::InputStage(const double* inL, const double* inR, int n, double inputGain, v2d* x)
 {
+  if (!mDriveSet)
+  {
+    // The first sample since a reset: no earlier sample is left in the chain to match, so no ramp.
+    mDriveGain = inputGain;
+    std::fill(mDriveRing, mDriveRing + kDriveRing, inputGain);
+    mDriveSteady = kDriveRing;
+    mDriveSet = true;
+  }
+  if (SameBits(mDriveGain, inputGain))
+  {
+    DriveRun<false>(inL, inR, n, &inputGain, x);
+    // A ring that holds only this gain already says what these samples received.
+    if (mDriveSteady < kDriveRing)
+      for (int i = 0; i < n; ++i)
+        mDriveRing[(mDrivePos + static_cast<unsigned>(i)) % kDriveRing] = inputGain;
+    mDriveSteady = std::min(mDriveSteady + n, static_cast<int>(kDriveRing));
+  }
+  else
+  {
+    RampGains(inputGain, n);
+    DriveRun<true>(inL, inR, n, mDriveGains, x);
+  }
+  mDrivePos = (mDrivePos + static_cast<unsigned>(n)) % kDriveRing;
+}
+
+void SignalChain::RampGains(double target, int n)
+{
+  // Constant in dB per second, landing exactly on the target. A gain that is not a positive number, or a factor
+  // that makes no progress (at an absurd rate), leaves nothing to ramp: the target is taken at once.
+  const double inf = std::numeric_limits<double>::infinity();
+  const bool rampable = mDriveGain > 0.0 && mDriveGain < inf && target > 0.0 && target < inf;
+  const double factor = mDriveGain < target ? mRampUp : mRampDown;
+  double gain = mDriveGain;
+  int steady = mDriveSteady;
+  for (int i = 0; i < n; ++i)
+  {
+    double next = target;
+    if (rampable && gain != target)
+    {
+      const double stepped = gain * factor;
+      if (gain < target ? stepped > gain && stepped < target : stepped < gain && stepped > target)
+        next = stepped;
+    }
+    steady = next == gain ? steady + 1 : 1;
+    gain = next;
+    mDriveGains[i] = gain;
+    mDriveRing[(mDrivePos + static_cast<unsigned>(i)) % kDriveRing] = gain;
+  }
+  mDriveGain = gain;
+  mDriveSteady = std::min(steady, static_cast<int>(kDriveRing));
+}
+
+template <bool kPerSample>
+void SignalChain::DriveRun(const double* inL, const double* inR, int n, const double* gains, v2d* x)
+{
   const v2d a0 = mDc.a0, a1 = mDc.a1, a2 = mDc.a2, b1 = mDc.b1, b2 = mDc.b2;
   v2d z1 = mDc.z1, z2 = mDc.z2;
   const v2d limit = Splat(1e100);
+  const double gain = gains[0];
   double dOld = mDenormalOffset;
   for (int i = 0; i < n; ++i)
   {
@@ -237,7 +314,7 @@ void SignalChain::InputStage(const double* inL, const double* inR, int n, double
     const v2d out = in * a0 + z1;
     z1 = (in * a1 + z2) - b1 * out;
     z2 = in * a2 - b2 * out;
-    const v2d drive = (RoundToFloat(out) - dOld) * inputGain;
+    const v2d drive = (RoundToFloat(out) - dOld) * (kPerSample ? gains[i] : gain);
     // Only an overflow (of the float range in the DC filter, or by an absurd gain) reaches 1e100 here; it
     // enters as 0, which keeps the twice-rate histories finite.
     x[i] = KeepLanes(drive, Abs(drive) < limit);
@@ -384,31 +461,49 @@ void SignalChain::OutputStage(double* outL, double* outR, int n, BlockState& b)
 
   // Locals throughout: the output stores could otherwise alias the members and force reloads.
   const bool compOn = b.compOn;
-  const double outputGain = b.outputGain, inputGain = b.inputGain;
+  const double outputGain = b.outputGain;
   const double vuCoef = mVUCoef;
   double dOld = mDenormalOffset;
   double vu = mVU.state;
-  for (int i = 0; i < n; ++i)
-  {
-    const double dNew = -dOld;
-    v2d c = stage[i];
-    double m = 0.0;
-    if (compOn)
+  // divisorAt(i): the gain that the sample leaving at i received at the input, b.delay samples earlier. That is
+  // what is divided out, so that a moving input gain never shows at the output.
+  auto emit = [&](auto divisorAt) {
+    for (int i = 0; i < n; ++i)
     {
-      // One exponential served both channels and the meter.
-      c = c * mGain[i];
-      m = 1.0 - mGain[i];
-    }
-    const v2d out = (c - dNew) * outputGain / inputGain;
-    outL[i] = out[0];
-    outR[i] = out[1];
+      const double dNew = -dOld;
+      v2d c = stage[i];
+      double m = 0.0;
+      if (compOn)
+      {
+        // One exponential served both channels and the meter.
+        c = c * mGain[i];
+        m = 1.0 - mGain[i];
+      }
+      const v2d out = (c - dNew) * outputGain / divisorAt(i);
+      outL[i] = out[0];
+      outR[i] = out[1];
 
-    const double magnitude = std::fabs(m);
-    // The needle crosses its input all the time (that is its overshoot), so no branch here.
-    // Both ways are computed before the choice, so that the comparison is off the recursion's critical path.
-    const double up = magnitude * 1.0125, down = magnitude * 0.9875;
-    vu = SelectGreater(magnitude, vu, vuCoef * (vu - up) + up, vuCoef * (vu - down) + down);
-    dOld = dNew;
+      const double magnitude = std::fabs(m);
+      // The needle crosses its input all the time (that is its overshoot), so no branch here.
+      // Both ways are computed before the choice, so that the comparison is off the recursion's critical path.
+      const double up = magnitude * 1.0125, down = magnitude * 0.9875;
+      vu = SelectGreater(magnitude, vu, vuCoef * (vu - up) + up, vuCoef * (vu - down) + down);
+      dOld = dNew;
+    }
+  };
+  if (mDriveSteady >= n + b.delay)
+  {
+    // Every sample leaving now entered with the present gain.
+    const double gain = mDriveGain;
+    emit([gain](int) { return gain; });
+  }
+  else
+  {
+    double divisor[kChunk];
+    const unsigned first = mDrivePos + kDriveRing - static_cast<unsigned>(n + b.delay);
+    for (int i = 0; i < n; ++i)
+      divisor[i] = mDriveRing[(first + static_cast<unsigned>(i)) % kDriveRing];
+    emit([&divisor](int i) { return divisor[i]; });
   }
   mVU.state = vu;
 }

@@ -37,6 +37,7 @@ public:
       mDown[c].Clear();
       mDec[c].Clear();
     }
+    mRamp.started = false;
   }
 
   /** Settings: anything with the fields of the effect's per-block settings (gains, compression amount in dB,
@@ -55,6 +56,8 @@ public:
       mHigh[c].c = Design(kHighShelf, (10000.0 / r) * 0.5, 0.305, s.highGainDb);
     }
     const int os = s.oversampling > 0 ? 2 : 0;
+    // How many samples a sample takes from the input to the output on this block's path.
+    const int delay = (s.eqOn != 0 ? 16 : 0) + (os > 0 ? 64 : 0);
 
     for (int i = 0; i < nFrames; ++i)
     {
@@ -62,13 +65,37 @@ public:
       mDenormalOffset = -dOld;
       const double dNew = mDenormalOffset;
 
+      // The gain this sample receives, remembered for the moment it leaves the chain.
+      const bool first = !mRamp.started; // since construction or a reset: no earlier sample is in the chain
+      const double gain = mRamp.Next(s.inputGain, kInputRampDbPerSecond, r);
+      if (first)
+      {
+        for (double& g : mGains)
+          g = gain;
+      }
+      mGainPos = (mGainPos + 1) % kGainHistory;
+      mGains[mGainPos] = gain;
+      const double divisor = mGains[(mGainPos + kGainHistory - delay) % kGainHistory];
+
+      // Switched back on, the oversampling filters start from silence, not from what they held when it was
+      // switched off (samples of another time, and of another input gain).
+      if (os > 0 && !mOversampling)
+      {
+        for (int c = 0; c < 2; ++c)
+        {
+          mUp[c].Clear();
+          mDown[c].Clear();
+        }
+      }
+      mOversampling = os > 0;
+
       double y[2];
       for (int c = 0; c < 2; ++c)
       {
         float in = static_cast<float>(inputs[c][i]);
         if (!std::isfinite(in))
           in = 0.0f;
-        double x = (static_cast<double>(mDc[c].Process(in)) - dOld) * s.inputGain;
+        double x = (static_cast<double>(mDc[c].Process(in)) - dOld) * gain;
         if (!(std::fabs(x) < 1e100))
           x = 0.0;
         if (os > 0)
@@ -108,7 +135,7 @@ public:
       for (int c = 0; c < 2; ++c)
       {
         const double cc = s.compOn != 0 ? stage[c] * std::exp(g * 0.1151292546497) : stage[c];
-        outputs[c][i] = (cc - dNew) * s.outputGain / s.inputGain;
+        outputs[c][i] = (cc - dNew) * s.outputGain / divisor;
       }
       const double m = s.compOn != 0 ? 1.0 - std::exp(mLastGainReduction * 0.1151292546497) : 0.0;
       mMeterReading = mVU.Process(m, r);
@@ -165,7 +192,15 @@ private:
       mComp.env = 0.0;
   }
 
+  /** How fast the input gain follows its parameter, in dB per second. */
+  static constexpr double kInputRampDbPerSecond = 400.0;
+  static constexpr int kGainHistory = 81; // the longest delay and the newest sample
+
   double mRate = 48000.0;
+  reference::InputRamp mRamp;
+  double mGains[kGainHistory] = {};
+  int mGainPos = 0;
+  bool mOversampling = false;
   reference::Compressor mComp;
   reference::Needle mVU;
   double mMeterReading = 1.0;

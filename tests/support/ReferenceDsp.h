@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cmath>
+#include <limits>
 
 namespace plug {
 namespace test {
@@ -288,6 +289,45 @@ struct Compressor
       kneeHigh = threshold + kneeWidth / 2.0;
     }
     slope = 1.0 - 1.0 / ratio; // no limiting
+  }
+};
+
+/**
+ * The input gain on its way to a new value: one constant factor per sample, dbPerSecond at the rate, until the
+ * next step would reach or pass the target, which is then taken exactly. The first sample takes its target at
+ * once, and so does a gain or target that is not a positive number (there is nothing to ramp between).
+ */
+struct InputRamp
+{
+  double gain = 1.0;
+  bool started = false;
+
+  double Next(double target, double dbPerSecond, double rate)
+  {
+    if (!started)
+    {
+      started = true;
+      gain = target;
+    }
+    else if (gain != target)
+    {
+      const double inf = std::numeric_limits<double>::infinity();
+      if (!(gain > 0.0 && gain < inf && target > 0.0 && target < inf))
+      {
+        gain = target;
+      }
+      else if (gain < target)
+      {
+        const double up = gain * std::pow(10.0, dbPerSecond / (20.0 * rate));
+        gain = up > gain && up < target ? up : target;
+      }
+      else
+      {
+        const double down = gain * std::pow(10.0, -dbPerSecond / (20.0 * rate));
+        gain = down < gain && down > target ? down : target;
+      }
+    }
+    return gain;
   }
 };
 

@@ -564,6 +564,124 @@ TEST(SignalChain, EqualiserAndOversamplingDelayAnImpulse)
 }
 
 // ---------------------------------------------------------------------------------------------------------------
+// Input gain changes.
+
+/** A sine of amplitude amp at freq on both channels. */
+Stereo Tone(double rate, size_t n, double amp, double freq)
+{
+  Stereo s;
+  for (size_t i = 0; i < n; ++i)
+  {
+    const double v = amp * std::sin(2.0 * kPi * freq * static_cast<double>(i) / rate);
+    s.Append(v, v);
+  }
+  return s;
+}
+
+TEST(SignalChain, TheInputGainFollowsAChangeAtItsRampSpeedAndLandsExactlyOnIt)
+{
+  struct Case
+  {
+    double rate, fromDb, toDb;
+  };
+  const Case cases[] = {{48000.0, 24.0, -24.0}, {48000.0, -24.0, 24.0}, {96000.0, 0.0, 12.0}, {44100.0, 6.0, -0.1}};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(testing::Message() << c.rate << " Hz, " << c.fromDb << " -> " << c.toDb << " dB");
+    const double from = std::pow(10.0, c.fromDb / 20.0), to = std::pow(10.0, c.toDb / 20.0);
+    SignalChain chain;
+    chain.Reset(c.rate);
+    const Stereo in = Tone(c.rate, 1, 0.1, 1000.0);
+    ChainSettings s = Flat(1, 1, 2, 12.0);
+    s.inputGain = from;
+    Process(chain, in, s, 1, c.rate);
+    EXPECT_EQ(chain.GetInputGain(), from) << "the first sample takes its gain at once";
+
+    // One sample at a time: the gain moves by the same number of dB on every sample until it is there.
+    s.inputGain = to;
+    const double perSample = SignalChain::kInputRampDbPerSecond / c.rate;
+    const int expectedSamples = static_cast<int>(std::ceil(std::fabs(c.toDb - c.fromDb) / perSample - 1e-9));
+    int samples = 0;
+    double last = from;
+    while (chain.GetInputGain() != to && samples < 1000000)
+    {
+      Process(chain, in, s, 1, c.rate);
+      ++samples;
+      const double moved = std::fabs(Db(chain.GetInputGain() / last));
+      last = chain.GetInputGain();
+      if (chain.GetInputGain() != to)
+        ASSERT_NEAR(moved, perSample, 1e-9) << "sample " << samples;
+      else
+        ASSERT_LE(moved, perSample + 1e-9);
+    }
+    // The rounding of a few thousand products may leave the last step short of the target by a hair.
+    EXPECT_NEAR(samples, expectedSamples, 1);
+    // There it stays, bit for bit.
+    Process(chain, Tone(c.rate, 1000, 0.1, 1000.0), s, 100, c.rate);
+    EXPECT_EQ(chain.GetInputGain(), to);
+  }
+}
+
+TEST(SignalChain, AResetDuringARampStartsTheNextSampleAtTheTarget)
+{
+  // With the equaliser's output and the compressor out, nothing before the reset but the gain and the
+  // oversampling filters can reach the output after it, and the reset clears those: a chain that was ramping
+  // must continue exactly like one that was not.
+  const double rate = 48000.0;
+  const Stereo in = Tone(rate, 9600, 0.5, 440.0);
+  ChainSettings loud = Flat(0, 0, 2);
+  loud.inputGain = std::pow(10.0, 24.0 / 20.0);
+  ChainSettings quiet = loud;
+  quiet.inputGain = std::pow(10.0, -24.0 / 20.0);
+  for (math::Path path : kBothPaths)
+  {
+    SCOPED_TRACE(math::PathName(path));
+    Runner<SignalChain> a, b;
+    a.chain.UseMathPath(path);
+    b.chain.UseMathPath(path);
+    for (size_t start = 0; start < 4800; start += 64)
+    {
+      // The first chain is 2400 samples into its ramp toward quiet when it is reset; the second never ramps.
+      a.Block(in, start, 64, start < 2400 ? loud : quiet, rate);
+      b.Block(in, start, 64, loud, rate);
+    }
+    ASSERT_NE(a.chain.GetInputGain(), quiet.inputGain) << "still ramping";
+    a.chain.Reset(rate);
+    b.chain.Reset(rate);
+    for (size_t start = 4800; start < in.Size(); start += 100)
+    {
+      a.Block(in, start, 100, quiet, rate);
+      b.Block(in, start, 100, quiet, rate);
+    }
+    EXPECT_EQ(a.chain.GetInputGain(), quiet.inputGain);
+    for (size_t i = 4800; i < in.Size(); ++i)
+    {
+      ASSERT_TRUE(SameSample(a.out.l[i], b.out.l[i])) << i;
+      ASSERT_TRUE(SameSample(a.out.r[i], b.out.r[i])) << i;
+    }
+  }
+}
+
+TEST(SignalChain, OversamplingSwitchedBackOnStartsFromSilence)
+{
+  // Loud audio through the oversampling, then silence with it switched off, then on again: what its filters
+  // held from before is another moment's audio (possibly of another input gain) and must not come out.
+  const double rate = 48000.0;
+  Stereo in = Tone(rate, 4800, 0.9, 1000.0);
+  in.l.resize(9600, 0.0);
+  in.r.resize(9600, 0.0);
+  SignalChain chain;
+  Runner<SignalChain> run;
+  for (size_t start = 0; start < in.Size(); start += 64)
+    run.Block(in, start, 64, Flat(0, 0, start < 4800 - 64 || start >= 6400 ? 2 : 0), rate);
+  // Only the DC filter's slow tail of the tone is left (about -80 dB); the tone itself was 0.9.
+  double peak = 0.0;
+  for (size_t i = 6400; i < in.Size(); ++i)
+    peak = std::max(peak, std::max(std::fabs(run.out.l[i]), std::fabs(run.out.r[i])));
+  EXPECT_LT(peak, 1e-3);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
 // Recovery from faulty input and sample rates.
 
 TEST(SignalChain, NonFiniteInputSamplesActAsSilence)

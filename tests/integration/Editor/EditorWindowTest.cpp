@@ -4,6 +4,7 @@
 #include "PanelPicture.h"
 #include "support/HostGLContext.h"
 #include "tests/integration/KvorHost.h"
+#include "tests/integration/LevelsAroundAChange.h"
 
 #include <cstdlib>
 
@@ -14,7 +15,8 @@ using Steinberg::ViewRect;
 
 namespace {
 
-constexpr int kLowGainKnob = 2;     // index in kEditorControls
+constexpr int kInputKnob = 0;       // index in kEditorControls
+constexpr int kLowGainKnob = 2;
 constexpr int kEqualizerSwitch = 7; // "EQ IN"
 constexpr int kNeedle = 9;
 
@@ -361,3 +363,48 @@ TEST_F(KvorEditorWindow, TwentyOpenCloseCyclesLeaveNoWindowsDescriptorsTimersOrH
 }
 
 } // namespace
+
+TEST_F(KvorEditorWindow, ADoubleClickOnInputWhileAudioPlaysMovesTheLevelWithoutABurst)
+{
+  // Input from +24 dB back to its default of 0 dB by a double click, an edit on the main thread between two blocks,
+  // with oversampling and compression on: the compressor's level rises by about 18 dB, and nothing more than that.
+  const size_t change = 19200 + 27; // at a crest of the tone
+  const size_t length = change + 72000;
+  const std::vector<double> in = Signal<double>(length, kToneAmp, kToneFreq);
+  std::vector<double> out;
+  auto play = [&](size_t end, std::vector<plug::host::ParamChange> changes) {
+    while (out.size() < end)
+    {
+      const size_t start = out.size();
+      const size_t n = std::min<size_t>(end - start, 256);
+      std::vector<double> l(in.begin() + static_cast<long>(start), in.begin() + static_cast<long>(start + n));
+      std::vector<double> outL, outR;
+      ASSERT_TRUE(mPlugin->Process(l, l, outL, outR, changes));
+      changes.clear();
+      out.insert(out.end(), outL.begin(), outL.end());
+    }
+  };
+  ASSERT_TRUE(mPlugin->Start(true, 256));
+  const std::vector<plug::host::ParamChange> settings = {
+    {kOversamplingTag, 0, 1.0}, {kCompressionTag, 0, 0.4}, {kInputTag, 0, GainDb(24.0)}};
+  // The host keeps its controller in step with what it automates, so the knob shows +24 dB.
+  for (const plug::host::ParamChange& setting : settings)
+    ASSERT_EQ(mPlugin->Controller()->setParamNormalized(setting.mTag, setting.mValue), kResultOk);
+  play(change, settings);
+
+  ASSERT_TRUE(Attach());
+  int x = 0;
+  int y = 0;
+  CentreOf(mPanel, kInputKnob, x, y);
+  mHost->MoveTo(x, y);
+  mHost->Click();
+  mHost->Click();
+  ASSERT_TRUE(RunUntil([&] { return HostValue(kInputKnob) == 0.5; })) << "the double click did not reach the host";
+  play(length, {});
+
+  const Levels l(out, change);
+  EXPECT_GT(Db(l.mAfter / l.mBefore), 15.0) << "the edit did not reach the audio";
+  EXPECT_LE(l.OverLouderDb(), 1.0) << "a burst: peak " << l.mPeak << " where the steady levels are " << l.mBefore
+                                   << " and " << l.mAfter;
+  EXPECT_LE(l.UnderQuieterDb(), 1.0) << "a dropout, envelope down to " << l.mLowestEnvelope;
+}
