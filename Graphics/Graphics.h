@@ -145,8 +145,11 @@ public:
   void ForControlWithParam(int paramIdx, const ControlFunc& func);
   /** The listed controls whose group is not empty and equals group. */
   void ForControlInGroup(const char* group, const ControlFunc& func);
+  /** Every control is to be drawn anew (SetDirty on each), also one that would see no change of its own. */
   void SetAllControlsDirty();
   void SetAllControlsClean();
+  /** How often every control was asked to draw anew; a control that remembers what it drew compares it. */
+  unsigned GetRedrawAllCount() const { return mRedrawAllCount; }
   /** The other listed controls linked to the caller's parameter at valIdx take its value. */
   void UpdatePeers(IControl* caller, int valIdx);
   void AssignParamNameToolTips();
@@ -777,6 +780,7 @@ private:
 
   std::stack<ILayer*> mLayers;
   IRECT mDrawingRegion;
+  unsigned mRedrawAllCount = 0;
   IMatrix mTransform;
   // A vector, so that clearing it for every drawn region keeps its storage (an empty deque allocates).
   std::vector<IMatrix> mTransformStates;
