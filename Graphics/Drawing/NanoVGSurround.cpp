@@ -62,7 +62,8 @@ bool GraphicsNanoVG::SurroundTone(IColor& tone)
     glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(previous));
     mSurroundToneKnown = MedianTone(pixels, mSurroundTone);
   }
-  tone = mSurroundTone;
+  if (mSurroundToneKnown)
+    tone = mSurroundTone;
   return mSurroundToneKnown;
 }
 
