@@ -73,11 +73,12 @@ private:
     block.data.numSamples = kBlock;
     const auto period = std::chrono::microseconds(kBlock * 1000000 / 48000);
     auto next = std::chrono::steady_clock::now();
+    const double start = ThreadCpuSeconds();
     while (!mStop)
     {
-      const double before = ThreadCpuSeconds();
       mPlug.process(block.data);
-      mCpu.store(mCpu.load() + ThreadCpuSeconds() - before);
+      // All of the thread's time, its waking up included: none of it is the editor's.
+      mCpu.store(ThreadCpuSeconds() - start);
       next += period;
       std::this_thread::sleep_until(next);
     }
