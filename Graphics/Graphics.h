@@ -76,8 +76,8 @@ public:
   /** Sets size and draw scale within the delegate's size limits and the engine's scale limits; nothing when
    * unchanged. A size or scale that is not a positive finite number is refused. */
   void Resize(int w, int h, float scale, bool needsPlatformResize = true);
-  /** A size and draw scale from a record (a restored state, an earlier close), taken as a corner drag would leave
-   * them. A record within the limits is used as it is. Otherwise, while the handle scales the editor (the mode
+  /** A size (user-interface units) and draw scale from a record (a restored state, an earlier close), taken as a
+   * corner drag would leave them. A record within the limits is used as it is. Otherwise, while the handle scales the editor (the mode
    * before a layout chose one, too), the editor keeps its size and the record's window size (size × scale) gives
    * the scale, within the scale limits; while the handle sizes it, the size is clamped to the limits. */
   void RestoreSize(int w, int h, float scale);
