@@ -102,6 +102,25 @@ void Graphics::Resize(int w, int h, float scale, bool needsPlatformResize)
     mDelegate.LayoutUI(this);
 }
 
+void Graphics::RestoreSize(int w, int h, float scale)
+{
+  if (w <= 0 || h <= 0 || RefuseScale(scale))
+    return;
+  const bool within = w >= mDelegate.GetMinWidth() && w <= mDelegate.GetMaxWidth() && h >= mDelegate.GetMinHeight() &&
+                      h <= mDelegate.GetMaxHeight() && scale >= mMinScale && scale <= mMaxScale;
+  if (!within && mGUISizeMode == EUIResizerMode::Scale && mWidth > 0 && mHeight > 0)
+  {
+    // A record of another size (damaged, or written in device pixels) would crop the panel or leave it in a
+    // corner with the handle elsewhere: the window it asks for is made by scaling, as the handle would.
+    const float windowW = static_cast<float>(w) * scale;
+    const float windowH = static_cast<float>(h) * scale;
+    scale = std::min(windowW / static_cast<float>(mWidth), windowH / static_cast<float>(mHeight));
+    w = mWidth;
+    h = mHeight;
+  }
+  Resize(w, h, scale, true);
+}
+
 IBitmap Graphics::GetScaledBitmap(const IBitmap& src)
 {
   return LoadBitmap(src.GetResourceName(), src.N(), src.GetFramesAreHorizontal(),

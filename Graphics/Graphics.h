@@ -76,6 +76,11 @@ public:
   /** Sets size and draw scale within the delegate's size limits and the engine's scale limits; nothing when
    * unchanged. A size or scale that is not a positive finite number is refused. */
   void Resize(int w, int h, float scale, bool needsPlatformResize = true);
+  /** A size (user-interface units) and draw scale from a record (a restored state, an earlier close), taken as a
+   * corner drag would leave them. A record within the limits is used as it is. Otherwise, while the handle scales the editor (the mode
+   * before a layout chose one, too), the editor keeps its size and the record's window size (size × scale) gives
+   * the scale, within the scale limits; while the handle sizes it, the size is clamped to the limits. */
+  void RestoreSize(int w, int h, float scale);
   void SetLayoutOnResize(bool layoutOnResize) { mLayoutOnResize = layoutOnResize; }
   /** The same bitmap file loaded again for the current screen scale rounded up. */
   IBitmap GetScaledBitmap(const IBitmap& src);
@@ -148,10 +153,13 @@ public:
   void ForControlWithParam(int paramIdx, const ControlFunc& func);
   /** The listed controls whose group is not empty and equals group. */
   void ForControlInGroup(const char* group, const ControlFunc& func);
+  /** Every control is to be drawn anew (SetDirty on each), also one that would see no change of its own. */
   void SetAllControlsDirty();
   void SetAllControlsClean();
   /** Every listed vector control (IVectorBase) takes the style and is redrawn. */
   void StyleAllVectorControls(const IVStyle& style);
+  /** How often every control was asked to draw anew; a control that remembers what it drew compares it. */
+  unsigned GetRedrawAllCount() const { return mRedrawAllCount; }
   /** The other listed controls linked to the caller's parameter at valIdx take its value. */
   void UpdatePeers(IControl* caller, int valIdx);
   void AssignParamNameToolTips();
@@ -785,6 +793,7 @@ private:
 
   std::stack<ILayer*> mLayers;
   IRECT mDrawingRegion;
+  unsigned mRedrawAllCount = 0;
   IMatrix mTransform;
   // A vector, so that clearing it for every drawn region keeps its storage (an empty deque allocates).
   std::vector<IMatrix> mTransformStates;

@@ -338,6 +338,8 @@ void Graphics::ForControlInGroup(const char* group, const ControlFunc& func)
 
 void Graphics::SetAllControlsDirty()
 {
+  // Whatever is in the framebuffer goes: controls that skip a redraw of an unchanged picture must not skip this.
+  ++mRedrawAllCount;
   ForAllControls(&IControl::SetDirty, false, -1);
 }
 

@@ -42,8 +42,12 @@ void* GraphicsEditorDelegate::OpenWindow(void* pParent)
     mGraphics = CreateGraphics();
     if (!mGraphics)
       return nullptr;
+    // The screen scale first: the window and the bitmaps are made for it once the engine opens its window.
+    if (mNextScreenScale > 0.f)
+      mGraphics->SetScreenScale(mNextScreenScale);
+    mNextScreenScale = 0.f;
     if (mLastWidth != 0 && mLastHeight != 0 && mLastScale != 0.f)
-      mGraphics->Resize(mLastWidth, mLastHeight, mLastScale, true);
+      mGraphics->RestoreSize(mLastWidth, mLastHeight, mLastScale);
   }
   return mGraphics->OpenWindow(pParent);
 }
@@ -189,7 +193,7 @@ int GraphicsEditorDelegate::UnserializeEditorState(const IByteChunk& chunk, int 
   }
   else if (usable)
   {
-    mGraphics->Resize(width, height, scale, true);
+    mGraphics->RestoreSize(width, height, scale);
   }
   return pos;
 }
@@ -207,6 +211,8 @@ void GraphicsEditorDelegate::SetScreenScale(float scale)
 {
   if (mGraphics)
     mGraphics->SetScreenScale(scale);
+  else if (std::isfinite(scale) && scale > 0.f)
+    mNextScreenScale = scale;
 }
 
 } // namespace graphics

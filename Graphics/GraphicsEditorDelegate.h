@@ -38,6 +38,7 @@ public:
   /** A record of zeros means "no remembered size"; a record with a size or scale that is not a positive finite
    * number is refused and changes nothing. */
   int UnserializeEditorState(const IByteChunk& chunk, int startPos) override;
+  /** The open editor's screen scale; while closed, the screen scale of the next open (used once). */
   void SetScreenScale(float scale) override;
 
   /** The position after a whole editor record from startPos whose scale is a finite number, else -1. */
@@ -73,6 +74,7 @@ private:
   int mLastWidth = 0;
   int mLastHeight = 0;
   float mLastScale = 0.f;
+  float mNextScreenScale = 0.f; // given while closed: the next open starts at it
   bool mClosing = false;
 };
 

@@ -345,8 +345,10 @@ void Graphics::PopupHostContextMenuForParam(IControl* control, int paramIdx, flo
   if (!control)
     return;
   control->CreateContextMenu(mPromptMenu);
-  mDelegate.PopupHostContextMenu(*control, paramIdx, mPromptMenu, static_cast<int>(x * mDrawScale),
-                                 static_cast<int>(y * mDrawScale));
+  // The host's view counts in the window's units, as the window's size does.
+  const float toView = mDrawScale * GetPlatformWindowScale();
+  mDelegate.PopupHostContextMenu(*control, paramIdx, mPromptMenu, static_cast<int>(x * toView),
+                                 static_cast<int>(y * toView));
 }
 
 void Graphics::PopupHostContextMenuForParam(int controlIdx, int paramIdx, float x, float y)

@@ -23,14 +23,65 @@ int IBitmapBase::FrameForValue() const
   return std::min(frame, n);
 }
 
-void IBitmapBase::DrawBitmap(Graphics& g)
+IRECT IBitmapBase::FrameDestination() const
 {
   const IRECT& r = mControl->GetRect();
   const float fw = static_cast<float>(mBitmap.FW());
   const float fh = static_cast<float>(mBitmap.FH());
-  const IRECT dest(r.CentreX() - fw * 0.5f, r.CentreY() - fh * 0.5f, r.CentreX() + fw * 0.5f, r.CentreY() + fh * 0.5f);
+  return IRECT(r.CentreX() - fw * 0.5f, r.CentreY() - fh * 0.5f, r.CentreX() + fw * 0.5f, r.CentreY() + fh * 0.5f);
+}
+
+IBitmapBase::Picture IBitmapBase::CurrentPicture() const
+{
+  Picture picture;
+  picture.bitmap = mBitmap.GetAPIBitmap();
+  picture.frame = FrameForValue();
+  picture.dest = FrameDestination();
+  picture.method = mControl->GetBlend().mMethod;
+  picture.weight = mControl->GetBlend().mWeight;
+  const Graphics* g = mControl->GetUI();
+  picture.redrawAll = g ? g->GetRedrawAllCount() : 0;
+  return picture;
+}
+
+bool IBitmapBase::ShowsCurrentPicture() const
+{
+  return mShownWhole && mControl->GetUI() && mShown == CurrentPicture();
+}
+
+bool IBitmapBase::NeedsRedraw(bool dirty)
+{
+  if (!dirty)
+    return false;
+  if (mControl->IsHidden())
+  {
+    // Hidden, it is not drawn: once its place is redrawn what it showed is gone, and showing it again draws it.
+    mShownWhole = false;
+    return true;
+  }
+  return mControl->IsAnimating() || !ShowsCurrentPicture();
+}
+
+void IBitmapBase::DrawBitmap(Graphics& g)
+{
+  const Picture picture = CurrentPicture();
   const IBlend blend = mControl->GetBlend();
-  g.DrawBitmap(mBitmap, dest, FrameForValue(), &blend);
+  g.DrawBitmap(mBitmap, picture.dest, picture.frame, &blend);
+
+  // Drawn clipped to a part of its place (for a neighbour's sake), the picture is whole on screen only when the
+  // rest shows the same already; drawn into a layer, it is not on screen at all.
+  const IRECT& region = g.GetDrawingRegion();
+  const bool whole = &g == mControl->GetUI() && !g.GetTopLayer() && region.L <= picture.dest.L &&
+                     region.T <= picture.dest.T && region.R >= picture.dest.R && region.B >= picture.dest.B;
+  if (whole)
+  {
+    mShown = picture;
+    mShownWhole = true;
+  }
+  else if (!(mShownWhole && mShown == picture))
+  {
+    mShownWhole = false;
+  }
 }
 
 void IBitmapBase::RescaleBitmap()

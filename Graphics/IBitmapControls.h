@@ -7,7 +7,12 @@
 namespace plug {
 namespace graphics {
 
-/** Draws the frame of its bitmap strip that matches its control's value 0, centred in the control's rectangle. */
+/** Draws the frame of its bitmap strip that matches its control's value 0, centred in the control's rectangle.
+ *
+ * It remembers the picture it last drew whole (strip, frame, place and blend) since the engine last
+ * asked every control to draw anew. A value that moves but keeps the frame changes nothing on screen: the
+ * controls below then count as clean although the value went its way (to the host too, when it came from the
+ * user). A control derived from these that draws more than the frame overrides IsDirty. */
 class IBitmapBase
 {
 public:
@@ -21,13 +26,41 @@ public:
   /** Loads the same strip again for the current screen scale; keeps the strip when that fails. */
   void RescaleBitmap();
   const IBitmap& GetBitmap() const { return mBitmap; }
+  /** The picture the control would draw now is the one it last drew whole, and nothing was to be drawn anew since. */
+  bool ShowsCurrentPicture() const;
 
 protected:
   /** A frame-size rectangle at (x, y). */
   static IRECT FrameRect(float x, float y, const IBitmap& bitmap);
+  /** True when the control asks for a redraw (dirty is its own answer) and the picture on screen is not already
+   * the one it would draw; an animation always redraws, and so does a hidden control (its place is painted over). */
+  bool NeedsRedraw(bool dirty);
 
   IBitmap mBitmap;
   IControl* mControl;
+
+private:
+  /** What the control puts on screen: everything its drawing depends on. */
+  struct Picture
+  {
+    const APIBitmap* bitmap = nullptr;
+    int frame = 0;
+    IRECT dest;
+    EBlend method = EBlend::SrcOver;
+    float weight = 1.f;
+    unsigned redrawAll = 0;
+
+    bool operator==(const Picture& o) const
+    {
+      return bitmap == o.bitmap && frame == o.frame && dest == o.dest && method == o.method && weight == o.weight &&
+             redrawAll == o.redrawAll;
+    }
+  };
+  Picture CurrentPicture() const;
+  IRECT FrameDestination() const;
+
+  Picture mShown;
+  bool mShownWhole = false; // mShown is on screen in every pixel of its place
 };
 
 /** A knob drawn from a frame strip. */
@@ -39,6 +72,7 @@ public:
 
   void Draw(Graphics& g) override { DrawBitmap(g); }
   void OnRescale() override { RescaleBitmap(); }
+  bool IsDirty() override { return NeedsRedraw(IKnobControlBase::IsDirty()); }
 };
 
 /** A switch drawn from a frame strip; it steps through the strip's frames. */
@@ -52,6 +86,7 @@ public:
   void OnMouseDown(float x, float y, const IMouseMod& mod) override;
   void Draw(Graphics& g) override { DrawBitmap(g); }
   void OnRescale() override { RescaleBitmap(); }
+  bool IsDirty() override { return NeedsRedraw(ISwitchControlBase::IsDirty()); }
 };
 
 /** A bitmap without input behaviour: the background, or a needle driven by a parameter. */
@@ -62,6 +97,7 @@ public:
 
   void Draw(Graphics& g) override { DrawBitmap(g); }
   void OnRescale() override { RescaleBitmap(); }
+  bool IsDirty() override { return NeedsRedraw(IControl::IsDirty()); }
 };
 
 } // namespace graphics

@@ -180,6 +180,7 @@ public:
   /** Stores the animation function and starts a phase of duration milliseconds. */
   void SetAnimation(AnimationFunc func, int duration);
   AnimationFunc GetAnimationFunction() const { return mAnimationFunc; }
+  bool IsAnimating() const { return static_cast<bool>(mAnimationFunc); }
   void StartAnimation(int duration);
   /** 0 without an animation, else the elapsed part of the phase (not clamped: above 1 once it has passed). */
   double GetAnimationProgress() const;

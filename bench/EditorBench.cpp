@@ -6,6 +6,7 @@
 #include "Graphics/Platforms/GraphicsLinux.h"
 #include "Plug/PlugPaths.h"
 #include "pluginterfaces/gui/iplugviewcontentscalesupport.h"
+#include "support/DirectProcessing.h"
 #include "support/TestHandlers.h"
 #include "support/TestPlugFrame.h"
 #include "support/XvfbServer.h"
@@ -14,11 +15,14 @@
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+#include <time.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <thread>
 
 using namespace kvor;
 using namespace plug;
@@ -34,6 +38,57 @@ double CpuSeconds()
   const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6; };
   return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
+
+double ThreadCpuSeconds()
+{
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+/** A host's audio thread playing silence through the plug-in in real time (blocks of 256 frames at 48 kHz), so
+ * the meter reading that the idle hook hands to the needle keeps moving as its ballistics settle. Its own CPU
+ * time is counted apart, so that what remains of the process's is the editor's. */
+class SilencePlayer
+{
+public:
+  static constexpr int kBlock = 256;
+
+  explicit SilencePlayer(PlugVST3& plug)
+  : mPlug(plug)
+  {
+    mThread = std::thread([this] { Play(); });
+  }
+  ~SilencePlayer()
+  {
+    mStop = true;
+    mThread.join();
+  }
+  double CpuSeconds() const { return mCpu.load(); }
+
+private:
+  void Play()
+  {
+    test::StereoBlock block(kBlock);
+    block.data.numSamples = kBlock;
+    const auto period = std::chrono::microseconds(kBlock * 1000000 / 48000);
+    auto next = std::chrono::steady_clock::now();
+    const double start = ThreadCpuSeconds();
+    while (!mStop)
+    {
+      mPlug.process(block.data);
+      // All of the thread's time, its waking up included: none of it is the editor's.
+      mCpu.store(ThreadCpuSeconds() - start);
+      next += period;
+      std::this_thread::sleep_until(next);
+    }
+  }
+
+  PlugVST3& mPlug;
+  std::atomic<bool> mStop{false};
+  std::atomic<double> mCpu{0.0};
+  std::thread mThread;
+};
 
 /** The host: an X server, a parent window, a run loop offered by the plug frame (as Ardour does), and KVOR. */
 class EditorHost
@@ -59,7 +114,8 @@ public:
 
     RegisterBundle(identity::kBundleID, (std::string(KVOR_BUNDLE_PATH) + "/Contents/Resources").c_str());
     mPlug = MakePlug(InstanceInfo());
-    mPlug->initialize(static_cast<Steinberg::Vst::IHostApplication*>(mContext.get()));
+    // Set up for processing as well, so that a case can play audio through it.
+    test::StartPlugin(*mPlug, static_cast<Steinberg::Vst::IHostApplication*>(mContext.get()), SilencePlayer::kBlock);
     mView = Steinberg::owned(mPlug->createView("editor"));
     mView->setFrame(&mFrame);
   }
@@ -73,10 +129,7 @@ public:
       mView = nullptr;
     }
     if (mPlug)
-    {
-      mPlug->terminate();
-      mPlug->release();
-    }
+      test::StopPlugin(*mPlug);
     if (mDisplay)
     {
       XDestroyWindow(mDisplay, mParent);
@@ -86,15 +139,18 @@ public:
 
   const std::string& Error() const { return mError; }
 
-  /** attached, the content scale, and the run loop until the first frame is drawn; false when it is not. */
-  bool Open(float scale)
+  /** attached and the content scale (before attached when scaleFirst, as some hosts give it), then the run loop
+   * until the first frame is drawn; false when it is not. */
+  bool Open(float scale, bool scaleFirst = false)
   {
     void* parent = reinterpret_cast<void*>(static_cast<uintptr_t>(mParent));
+    Steinberg::FUnknownPtr<Steinberg::IPlugViewContentScaleSupport> scaling(mView);
+    if (!scaling || (scaleFirst && scaling->setContentScaleFactor(scale) != kResultOk))
+      return false;
     if (mView->attached(parent, Steinberg::kPlatformTypeX11EmbedWindowID) != kResultOk)
       return false;
     mOpen = true;
-    Steinberg::FUnknownPtr<Steinberg::IPlugViewContentScaleSupport> scaling(mView);
-    if (!scaling || scaling->setContentScaleFactor(scale) != kResultOk)
+    if (!scaleFirst && scaling->setContentScaleFactor(scale) != kResultOk)
       return false;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (UI()->GetFrameStats().mDrawnFrames == 0)
@@ -115,6 +171,7 @@ public:
 
   GraphicsLinux* UI() const { return dynamic_cast<GraphicsLinux*>(mPlug->GetUI()); }
   host::LinuxRunLoop& RunLoop() { return mRunLoop; }
+  PlugVST3& Plug() { return *mPlug; }
 
 private:
   std::string mError;
@@ -134,22 +191,24 @@ EditorHost& Host()
   return host;
 }
 
-/** Opening at content scale 2 until the first frame is on screen: window, GL context, layout, bitmaps at 2x. */
+/** Opening at content scale 2 until the first frame is on screen: window, GL context, layout, bitmaps at 2x. The
+ * argument 1 gives the scale before attached (as some hosts do), 0 right after it. */
 void BM_OpenAtScale2(benchmark::State& state)
 {
   EditorHost& host = Host();
   if (!host.Error().empty())
     return state.SkipWithError(host.Error().c_str());
+  const bool scaleFirst = state.range(0) != 0;
   for (auto _ : state)
   {
-    if (!host.Open(2.f))
+    if (!host.Open(2.f, scaleFirst))
       return state.SkipWithError("the editor did not open");
     state.PauseTiming();
     host.Close();
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_OpenAtScale2)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
+BENCHMARK(BM_OpenAtScale2)->ArgName("scale_first")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
 
 /** One pump of the open editor that redraws what prepare made dirty and shows it (the swap included). */
 template <class Prepare>
@@ -217,7 +276,9 @@ void BM_IdleRunLoopAlone(benchmark::State& state)
 }
 BENCHMARK(BM_IdleRunLoopAlone)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
-/** Ten seconds of the host's run loop with the editor open and nothing changing: frames and process CPU. */
+/** Ten seconds of the host's run loop with the editor open and nothing changing: frames and process CPU. The
+ * second argument 1 plays silence through the plug-in meanwhile (the audio thread's own CPU left out): the
+ * meter's reading then reaches the needle every idle tick, though the needle rests. */
 void BM_IdleTenSeconds(benchmark::State& state)
 {
   EditorHost& host = Host();
@@ -225,6 +286,9 @@ void BM_IdleTenSeconds(benchmark::State& state)
     return state.SkipWithError(host.Error().c_str());
   if (!host.Open(static_cast<float>(state.range(0))))
     return state.SkipWithError("the editor did not open");
+  std::unique_ptr<SilencePlayer> audio;
+  if (state.range(1) != 0)
+    audio = std::make_unique<SilencePlayer>(host.Plug());
   host.RunLoop().RunFor(std::chrono::milliseconds(500)); // the opening's last frames
   const EditorFrameStats& stats = host.UI()->GetFrameStats();
   uint64_t drawn = 0;
@@ -236,8 +300,9 @@ void BM_IdleTenSeconds(benchmark::State& state)
     const uint64_t drawnBefore = stats.mDrawnFrames;
     const uint64_t presentedBefore = stats.mPresentedFrames;
     const double cpuBefore = CpuSeconds();
+    const double audioBefore = audio ? audio->CpuSeconds() : 0.0;
     host.RunLoop().RunFor(std::chrono::milliseconds(static_cast<int>(kSeconds * 1000)));
-    cpu += CpuSeconds() - cpuBefore;
+    cpu += CpuSeconds() - cpuBefore - ((audio ? audio->CpuSeconds() : 0.0) - audioBefore);
     drawn += stats.mDrawnFrames - drawnBefore;
     presented += stats.mPresentedFrames - presentedBefore;
   }
@@ -245,8 +310,17 @@ void BM_IdleTenSeconds(benchmark::State& state)
   state.counters["drawn_per_s"] = benchmark::Counter(static_cast<double>(drawn) / seconds);
   state.counters["presented_per_s"] = benchmark::Counter(static_cast<double>(presented) / seconds);
   state.counters["cpu_percent"] = benchmark::Counter(100.0 * cpu / seconds);
+  audio.reset();
   host.Close();
 }
-BENCHMARK(BM_IdleTenSeconds)->Arg(1)->Arg(2)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_IdleTenSeconds)
+  ->ArgNames({"scale", "silence"})
+  ->Args({1, 0})
+  ->Args({2, 0})
+  ->Args({1, 1})
+  ->Args({2, 1})
+  ->Iterations(1)
+  ->Unit(benchmark::kSecond)
+  ->UseRealTime();
 
 } // namespace

@@ -70,6 +70,7 @@ void GraphicsNanoVG::OnViewDestroyed()
   mMainFBO = nullptr;
   mMainWidth = 0;
   mMainHeight = 0;
+  mSurroundToneKnown = false;
   nvgDeleteGL3(mVG);
   mVG = nullptr;
 }
@@ -80,6 +81,7 @@ void GraphicsNanoVG::DrawResize()
   mMainFBO = nullptr;
   mMainWidth = 0;
   mMainHeight = 0;
+  mSurroundToneKnown = false;
   if (!mVG)
     return; // made by the resize that follows the context's creation
   const int width = static_cast<int>(static_cast<float>(WindowWidth()) * mScreenScale);
@@ -188,12 +190,18 @@ void GraphicsNanoVG::Present(unsigned targetFramebuffer, int widthPx, int height
   if (!mVG || widthPx <= 0 || heightPx <= 0)
     return;
   // The main framebuffer is copied pixel for pixel to the top-left corner of the target (moved by the platform's
-  // translation, zero unless it sets one), alpha and all; whatever it leaves uncovered is cleared.
+  // translation, zero unless it sets one), alpha and all. A host may make the window larger than the editor (at
+  // least as wide as its own toolbar, say): what the panel leaves uncovered continues it in its own tone.
   const int dx = static_cast<int>(std::lround(mXTranslation * mScreenScale));
   const int dy = static_cast<int>(std::lround(mYTranslation * mScreenScale));
-  BindFramebuffer(targetFramebuffer, widthPx, heightPx);
   if (!mMainFBO || dx != 0 || dy != 0 || mMainWidth < widthPx || mMainHeight < heightPx)
-    ClearBoundFramebuffer();
+  {
+    IColor tone(0, 0, 0, 0);
+    SurroundTone(tone);
+    BindFramebuffer(targetFramebuffer, widthPx, heightPx);
+    ClearBoundFramebuffer(tone);
+  }
+  BindFramebuffer(targetFramebuffer, widthPx, heightPx);
   if (!mMainFBO)
     return;
   // GL counts rows from the bottom: the main framebuffer's top row goes to the target's top row.

@@ -47,7 +47,8 @@ public:
   /** One frame, the only way one is drawn (the window's and the tests'). With dirty rectangles, every control is
    * marked clean and the rectangles are redrawn into the main framebuffer; then the whole main framebuffer is
    * copied to the top-left corner of the target framebuffer of widthPx × heightPx device pixels (0: the
-   * window's), and what it does not cover is cleared. Without a NanoVG context nothing happens. */
+   * window's), and what it does not cover (a host may make the window larger than the editor) shows the panel's
+   * own tone; transparent until a frame was drawn. Without a NanoVG context nothing happens. */
   void RenderFrame(IRECTList& dirtyRects, unsigned targetFramebuffer, int widthPx, int heightPx);
   /** The NanoVG context exists. */
   bool HasDrawContext() const { return mVG != nullptr; }
@@ -195,8 +196,11 @@ private:
   void CloseTargetFrame();
   /** Opens a NanoVG frame on the top layer's framebuffer, else (inside a frame) on the main one. */
   void OpenTargetFrame();
-  /** Copies the main framebuffer into the target, clearing what it does not cover. */
+  /** Copies the main framebuffer into the target, filling what it does not cover with the panel's tone. */
   void Present(unsigned targetFramebuffer, int widthPx, int heightPx);
+  /** The panel's own tone: the median colour of the main framebuffer's opaque pixels, read once per main
+   * framebuffer; false (tone untouched) while it holds none. GL current, outside a NanoVG frame. */
+  bool SurroundTone(IColor& tone);
   /** The part of dest (in drawing coordinates) that the clip lets through, with a margin; dest itself when the
    * clip is not known in those coordinates. Empty when nothing of dest shows. */
   IRECT VisiblePart(const IRECT& dest) const;
@@ -212,6 +216,8 @@ private:
   NVGLUframebuffer* mMainFBO = nullptr;
   int mMainWidth = 0;
   int mMainHeight = 0;
+  IColor mSurroundTone;
+  bool mSurroundToneKnown = false;
   // The transform NanoVG was last given, and the clip when it was set under the identity: NanoVG clips in its
   // fragment shader, so a bitmap outside the clip would still cost its whole area.
   IMatrix mMatrix;

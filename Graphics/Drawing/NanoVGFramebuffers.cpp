@@ -32,11 +32,16 @@ void BindFramebuffer(unsigned framebuffer, int widthPx, int heightPx)
 
 void ClearBoundFramebuffer()
 {
+  ClearBoundFramebuffer(IColor(0, 0, 0, 0));
+}
+
+void ClearBoundFramebuffer(const IColor& color)
+{
   // NanoVG leaves masks and the scissor test as its last draw needed them; a clear must reach every pixel.
   glDisable(GL_SCISSOR_TEST);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glStencilMask(0xffffffff);
-  glClearColor(0.f, 0.f, 0.f, 0.f);
+  glClearColor(color.R / 255.f, color.G / 255.f, color.B / 255.f, color.A / 255.f);
   glClearStencil(0);
   glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 }

@@ -53,8 +53,9 @@ void NanoVGRect(NVGcontext* vg, const IRECT& r);
 
 /** Binds a framebuffer object (0: the window's) and sets the viewport to its size, as every bind must. */
 void BindFramebuffer(unsigned framebuffer, int widthPx, int heightPx);
-/** Clears colour and stencil of the bound framebuffer to transparent black. */
+/** Clears colour and stencil of the bound framebuffer to transparent black, or to the colour given. */
 void ClearBoundFramebuffer();
+void ClearBoundFramebuffer(const IColor& color);
 
 /** A failure the editor should hear about: a resource or a GL object that could not be made. */
 void ReportDrawingFailure(const char* format, ...) __attribute__((format(printf, 1, 2)));

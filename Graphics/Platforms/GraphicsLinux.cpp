@@ -120,6 +120,7 @@ APIBitmap* GraphicsLinux::LoadAPIBitmap(const char* fileNameOrResID, int scale, 
 {
   APIBitmap* bitmap = nullptr;
   WithGL([&] { bitmap = GraphicsNanoVG::LoadAPIBitmap(fileNameOrResID, scale, location, ext); });
+  ++mStats.mBitmapDecodes;
   return bitmap;
 }
 

@@ -14,13 +14,14 @@
 namespace plug {
 namespace graphics {
 
-/** What the open editor's frames have cost so far; tests and benchmarks read it. */
+/** What the open editor's frames (and its bitmaps) have cost so far; tests and benchmarks read it. */
 struct EditorFrameStats
 {
   uint64_t mDrawnFrames = 0;     // frames that redrew dirty controls
   uint64_t mPresentedFrames = 0; // frames that reached the window, redrawn or only shown again
   double mLastDrawMs = 0.0;      // how long the last redrawing frame took to render (GL submission included)
   std::vector<IRECT> mLastDrawnRects; // what that frame redrew: UI units, whole device pixels, no overlaps
+  uint64_t mBitmapDecodes = 0;       // bitmap files decoded (once per file and scale while the cache holds it)
 };
 
 /** The graphics object of one open editor: engine → NanoVG backend → this class. It owns the editor's X11

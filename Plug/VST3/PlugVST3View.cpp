@@ -118,13 +118,15 @@ tresult PLUGIN_API PlugVST3View<Plug>::attached(void* parent, FIDString type) no
   }
   mAttached = true;
   systemWindow = parent;
+  // A scale known before the editor opens is its scale from the start: the layout loads the bitmaps of that
+  // scale, and the window is made at its size, instead of both being done again right after.
+  if (mContentScale > 0.f)
+    mPlug.SetScreenScale(mContentScale);
   if (!mPlug.OpenWindow(parent))
   {
     Detach();
     return kResultFalse;
   }
-  if (mContentScale > 0.f)
-    mPlug.SetScreenScale(mContentScale);
   return kResultOk;
 }
 
@@ -198,10 +200,14 @@ tresult PLUGIN_API PlugVST3View<Plug>::checkSizeConstraint(ViewRect* rect) noexc
     return kResultOk;
   const int32 width = rect->getWidth();
   const int32 height = rect->getHeight();
-  const int32 widthLo = mPlug.GetMinWidth();
-  const int32 widthHi = mPlug.GetMaxWidth();
-  const int32 heightLo = mPlug.GetMinHeight();
-  const int32 heightHi = mPlug.GetMaxHeight();
+  // The limits are the editor's, in its own units; the rectangle is in device pixels, as getSize answers, so the
+  // limits are taken at the content scale, truncated as the window's size is.
+  const double scale = mContentScale > 0.f ? mContentScale : 1.0;
+  const auto device = [scale](int limit) { return static_cast<int32>(static_cast<double>(limit) * scale); };
+  const int32 widthLo = device(mPlug.GetMinWidth());
+  const int32 widthHi = device(mPlug.GetMaxWidth());
+  const int32 heightLo = device(mPlug.GetMinHeight());
+  const int32 heightHi = device(mPlug.GetMaxHeight());
   if (width >= widthLo && width <= widthHi && height >= heightLo && height <= heightHi)
     return kResultOk;
   rect->right = rect->left + std::clamp(width, widthLo, widthHi);

@@ -41,11 +41,12 @@ public:
   tresult PLUGIN_API getSize(Steinberg::ViewRect* size) noexcept override;
   tresult PLUGIN_API onSize(Steinberg::ViewRect* newSize) noexcept override;
   tresult PLUGIN_API canResize() noexcept override;
+  /** Clamps the rectangle's size (device pixels) to the editor's limits times the content scale. */
   tresult PLUGIN_API checkSizeConstraint(Steinberg::ViewRect* rect) noexcept override;
 
   //--- IPlugViewContentScaleSupport
   /** The host's screen scale. Zero, negative and non-finite factors are refused; one that arrives while the
-   *  editor is closed is kept for the next open. */
+   *  editor is closed is kept, and given to the plug-in before every later open. */
   tresult PLUGIN_API setContentScaleFactor(ScaleFactor factor) noexcept override;
 
   //--- FUnknown

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -455,4 +456,133 @@ TEST(BitmapControls, EmptyBitmapDrawsNothingAndDividesByNothing)
   editor.ui.ClearOps();
   knob->Draw(editor.ui);
   EXPECT_TRUE(editor.ui.OpsNamed("DrawBitmap").empty());
+}
+
+// ---- Bitmap controls: redraw only when the picture changes ----
+
+namespace {
+
+/** One tick of the redraw poll: what it found dirty (padded rectangles), drawn as the platform draws it. */
+std::vector<IRECT> Tick(RecordingGraphics& ui)
+{
+  IRECTList rects;
+  if (ui.IsDirty(rects))
+  {
+    ui.SetAllControlsClean();
+    ui.Draw(rects);
+  }
+  std::vector<IRECT> found;
+  for (int i = 0; i < rects.Size(); ++i)
+    found.push_back(rects.Get(i));
+  return found;
+}
+
+} // namespace
+
+TEST(BitmapControls, AFrameStripControlIsRedrawnOnlyWhenItsPictureChanges)
+{
+  struct Step
+  {
+    const char* what;
+    std::function<void(RecordingGraphics&, IControl&)> act;
+    bool redrawn;
+  };
+  // A 61-frame strip: frame k shows values within 1/120 of (k - 1) / 60.
+  const Step steps[] = {
+    {"a host value within the frame shown", [](RecordingGraphics&, IControl& c) { c.SetValueFromDelegate(0.301, 0); }, false},
+    {"another one", [](RecordingGraphics&, IControl& c) { c.SetValueFromDelegate(0.3049, 0); }, false},
+    {"a value one frame on", [](RecordingGraphics&, IControl& c) { c.SetValueFromDelegate(0.32, 0); }, true},
+    {"there and back before a tick", [](RecordingGraphics&, IControl& c) {
+       c.SetValueFromDelegate(0.9, 0);
+       c.SetValueFromDelegate(0.321, 0);
+     }, false},
+    {"the mouse coming over it", [](RecordingGraphics&, IControl& c) { c.OnMouseOver(1, 1, kLeft); }, false},
+    {"every control to be drawn anew", [](RecordingGraphics& ui, IControl&) { ui.SetAllControlsDirty(); }, true},
+    {"disabled", [](RecordingGraphics&, IControl& c) { c.SetDisabled(true); }, true},
+    {"enabled", [](RecordingGraphics&, IControl& c) { c.SetDisabled(false); }, true},
+    {"hidden", [](RecordingGraphics&, IControl& c) { c.Hide(true); }, true},
+    {"a value while hidden", [](RecordingGraphics&, IControl& c) { c.SetValueFromDelegate(0.322, 0); }, true},
+    {"shown anew", [](RecordingGraphics&, IControl& c) { c.Hide(false); }, true},
+    {"moved and marked", [](RecordingGraphics&, IControl& c) {
+       c.SetPosition(30, 400);
+       c.SetDirty(false, -1);
+     }, true},
+    {"the editor resized", [](RecordingGraphics& ui, IControl&) { ui.Resize(171, 596, 1.5f); }, true},
+    {"the screen rescaled", [](RecordingGraphics& ui, IControl&) { ui.SetScreenScale(2.f); }, true},
+    {"nothing at all", [](RecordingGraphics&, IControl&) {}, false},
+  };
+
+  const std::function<IControl*()> makers[] = {
+    [] { return new IBitmapControl(26, 384, Strip(40, 61 * 20, 61), 7); },
+    [] { return new IBKnobControl(50, 287, Strip(30, 61 * 30, 61), 3); },
+  };
+  for (const auto& make : makers)
+  {
+    Editor editor;
+    // A panel below it, as in an editor (the control at list index 0 is drawn even while hidden).
+    editor.ui.AttachControl(new IBitmapControl(0, 0, Strip(171, 596, 1), -1));
+    IControl* control = editor.ui.AttachControl(make());
+    control->SetValueFromDelegate(0.3, 0);
+    Tick(editor.ui);
+    for (const Step& step : steps)
+    {
+      step.act(editor.ui, *control);
+      const std::vector<IRECT> drawn = Tick(editor.ui);
+      EXPECT_EQ(!drawn.empty(), step.redrawn) << step.what;
+      if (!drawn.empty() && std::string(step.what).find("frame on") != std::string::npos)
+      {
+        EXPECT_EQ(drawn, std::vector<IRECT>{control->GetRect().Padded(0.75f).PixelAligned(1.f)})
+          << "only the control's own place";
+      }
+    }
+  }
+}
+
+TEST(BitmapControls, ASwitchClickThatKeepsItsFrameStillReachesTheHost)
+{
+  // Three states on a two-frame strip: the middle state shows the last frame, as the last state does.
+  Editor editor;
+  editor.dlg.GetParam(8)->InitInt("Mode", 0, 0, 2);
+  auto* sw = static_cast<IBSwitchControl*>(editor.ui.AttachControl(new IBSwitchControl(3, 348, Strip(20, 40, 2), 8)));
+  sw->SetValueFromDelegate(0.5, 0);
+  Tick(editor.ui);
+  editor.dlg.mHostCalls.clear();
+  sw->SetValueFromUserInput(1.0, 0);
+  EXPECT_EQ(editor.dlg.mHostCalls, std::vector<std::string>{"value 8 1.0000"});
+  EXPECT_TRUE(Tick(editor.ui).empty()) << "frame 2 before and after";
+  sw->SetValueFromUserInput(0.0, 0);
+  EXPECT_FALSE(Tick(editor.ui).empty());
+}
+
+TEST(BitmapControls, AKnobDragWithinOneFrameReachesTheHostWithoutARedraw)
+{
+  Editor editor;
+  auto* knob = static_cast<IBKnobControl*>(editor.ui.AttachControl(new IBKnobControl(50, 287, Strip(30, 61 * 30, 61), 3)));
+  knob->SetValueFromDelegate(0.3, 0);
+  Tick(editor.ui);
+  editor.dlg.mHostCalls.clear();
+  // Shift: ten times finer; one pixel up is 1/1200 of the range, well inside frame 19's 1/60.
+  knob->OnMouseDown(60, 300, kShift);
+  knob->OnMouseDrag(60, 299, 0, -1, kShift);
+  knob->OnMouseUp(60, 299, kShift);
+  EXPECT_EQ(editor.dlg.mHostCalls, std::vector<std::string>{"value 3 0.3008"});
+  EXPECT_TRUE(Tick(editor.ui).empty());
+  for (int i = 0; i < 20; ++i) // a sixtieth further: the next frame
+    knob->OnMouseDrag(60, 299, 0, -1, kShift);
+  EXPECT_FALSE(Tick(editor.ui).empty());
+}
+
+TEST(BitmapControls, ADrawClippedToANeighboursRegionLeavesThePictureToBeDrawnWhole)
+{
+  Editor editor;
+  auto* needle = editor.ui.AttachControl(new IBitmapControl(26, 384, Strip(40, 61 * 20, 61), 7));
+  Tick(editor.ui);
+  // Its value moves without a word (no SetDirty); then a neighbour's region redraws the upper half of it only.
+  needle->SetValue(0.5, 0);
+  IRECTList part;
+  part.Add(IRECT(26, 384, 66, 394));
+  editor.ui.Draw(part);
+  EXPECT_FALSE(static_cast<IBitmapControl*>(needle)->ShowsCurrentPicture());
+  needle->SetDirty(false, -1);
+  EXPECT_FALSE(Tick(editor.ui).empty()) << "the lower half still shows the old frame";
 }

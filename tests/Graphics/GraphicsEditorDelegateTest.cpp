@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 #include <string>
 #include <vector>
@@ -189,12 +190,110 @@ TEST(GraphicsEditorDelegate, RestoreWhileOpenResizesAtOnce)
 {
   TestDelegate dlg;
   dlg.OpenWindow(nullptr);
+  // A handle that sizes the editor: its size follows the record, within the limits.
+  dlg.GetUI()->AttachCornerResizer(new testkit::ProbeControl(IRECT(151, 576, 171, 596)), EUIResizerMode::Size);
   EXPECT_EQ(dlg.UnserializeEditorState(Record(1000, 100, 5.f), 0), 12);
   // Limits of the delegate and the engine's scale range apply.
   EXPECT_EQ(dlg.GetUI()->Width(), 342);
   EXPECT_EQ(dlg.GetUI()->Height(), 298);
   EXPECT_FLOAT_EQ(dlg.GetUI()->GetDrawScale(), 2.f);
   EXPECT_EQ(dlg.mHostCalls, std::vector<std::string>{"resize 684 596 1"});
+}
+
+namespace {
+
+/** A recording engine whose window counts in device pixels, as the Linux platform's does. */
+class DevicePixelGraphics : public testkit::RecordingGraphics
+{
+public:
+  using RecordingGraphics::RecordingGraphics;
+  float GetPlatformWindowScale() const override { return GetScreenScale(); }
+};
+
+/** The window size of the delegate's last request to the host, or (0, 0). */
+void LastHostResize(const TestDelegate& dlg, int& width, int& height)
+{
+  width = height = 0;
+  for (const std::string& call : dlg.mHostCalls)
+    std::sscanf(call.c_str(), "resize %d %d", &width, &height);
+}
+
+} // namespace
+
+TEST(GraphicsEditorDelegate, ARecordOutsideTheLimitsIsTakenAsTheCornerHandleWouldLeaveIt)
+{
+  struct Case
+  {
+    int width;
+    int height;
+    float scale;
+    float drawScale; // the editor keeps its size, 171 x 596, in every case but the last
+  };
+  const Case cases[] = {
+    {42, 149, 1.f, 0.5f},               // below the limits: the smallest scale
+    {684, 2384, 1.f, 2.f},              // device pixels at twice the size: the largest scale
+    {1000, 100, 5.f, 500.f / 596.f},    // a window of 5000 x 500: the smaller ratio
+    {171, 596, 7.f, 2.f},               // only the scale beyond its limit
+    {171, 596, 1.5f, 1.5f},             // within the limits: as it is
+  };
+  for (const float contentScale : {1.f, 1.5f, 2.f})
+    for (const Case& c : cases)
+      for (const bool whileOpen : {true, false})
+      {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + " at " + std::to_string(c.scale) +
+                     ", content scale " + std::to_string(contentScale) + (whileOpen ? ", open" : ", closed"));
+        TestDelegate dlg;
+        dlg.SetMakeGraphicsFunc([&dlg] { return new DevicePixelGraphics(dlg); });
+        dlg.SetScreenScale(contentScale); // the next open's
+        if (!whileOpen)
+        {
+          EXPECT_EQ(dlg.UnserializeEditorState(Record(c.width, c.height, c.scale), 0), 12);
+        }
+        ASSERT_NE(dlg.OpenWindow(nullptr), nullptr);
+        if (whileOpen)
+        {
+          EXPECT_EQ(dlg.UnserializeEditorState(Record(c.width, c.height, c.scale), 0), 12);
+        }
+        EXPECT_EQ(dlg.GetUI()->Width(), 171);
+        EXPECT_EQ(dlg.GetUI()->Height(), 596);
+        EXPECT_FLOAT_EQ(dlg.GetUI()->GetDrawScale(), c.drawScale);
+        // The window the host is asked for lies within the limits at the content scale.
+        int width = 0;
+        int height = 0;
+        LastHostResize(dlg, width, height);
+        EXPECT_GE(width, static_cast<int>(85 * contentScale));
+        EXPECT_LE(width, static_cast<int>(342 * contentScale));
+        EXPECT_GE(height, static_cast<int>(298 * contentScale));
+        EXPECT_LE(height, static_cast<int>(1192 * contentScale));
+      }
+
+  // A record of another size within the limits is used as it is (a layout may follow the size).
+  TestDelegate dlg;
+  dlg.UnserializeEditorState(Record(256, 700, 1.5f), 0);
+  dlg.OpenWindow(nullptr);
+  EXPECT_EQ(dlg.GetUI()->Width(), 256);
+  EXPECT_EQ(dlg.GetUI()->Height(), 700);
+  EXPECT_FLOAT_EQ(dlg.GetUI()->GetDrawScale(), 1.5f);
+}
+
+TEST(GraphicsEditorDelegate, AScreenScaleGivenWhileClosedIsTheNextEnginesBeforeItsWindowOpens)
+{
+  TestDelegate dlg;
+  dlg.SetScreenScale(std::numeric_limits<float>::quiet_NaN()); // refused
+  dlg.SetScreenScale(0.f);
+  dlg.SetScreenScale(2.f);
+  ASSERT_NE(dlg.OpenWindow(nullptr), nullptr);
+  EXPECT_FLOAT_EQ(dlg.GetUI()->GetScreenScale(), 2.f);
+  const std::vector<std::string> names = dlg.UI()->OpNames();
+  const auto resize = std::find(names.begin(), names.end(), "DrawResize");
+  const auto open = std::find(names.begin(), names.end(), "OpenWindow");
+  ASSERT_NE(resize, names.end());
+  EXPECT_LT(resize - names.begin(), open - names.begin()) << "the scale is there before the window";
+
+  // It was for that open: the next one starts at the engine's own scale (the host's view gives it again).
+  dlg.CloseWindow();
+  dlg.OpenWindow(nullptr);
+  EXPECT_FLOAT_EQ(dlg.GetUI()->GetScreenScale(), 1.f);
 }
 
 TEST(GraphicsEditorDelegate, CloseFromInsideTheCloseDoesNothing)

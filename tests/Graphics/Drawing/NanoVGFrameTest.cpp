@@ -91,11 +91,12 @@ TEST_F(FrameTest, OnlyTheDirtyRectanglesAreRedrawnAndTheWholeFrameIsPresented)
   EXPECT_EQ(other.Read(), frame.data);
 }
 
-TEST_F(FrameTest, ALargerTargetShowsTheFrameAtItsTopLeftOverAClearedRest)
+TEST_F(FrameTest, ALargerTargetShowsTheFrameAtItsTopLeftOverARestInThePanelsTone)
 {
   Open(40, 20);
-  UI().AttachControl(new ColourControl(IRECT(0, 0, 40, 10), COLOR_RED));
-  UI().AttachControl(new ColourControl(IRECT(0, 10, 40, 20), COLOR_GREEN));
+  // Red is most of the panel: its tone.
+  UI().AttachControl(new ColourControl(IRECT(0, 0, 40, 15), COLOR_RED));
+  UI().AttachControl(new ColourControl(IRECT(0, 15, 40, 20), COLOR_GREEN));
   GLRenderTarget target(60, 50);
   // Whatever the target held before goes.
   glBindFramebuffer(GL_FRAMEBUFFER, target.Name());
@@ -107,9 +108,9 @@ TEST_F(FrameTest, ALargerTargetShowsTheFrameAtItsTopLeftOverAClearedRest)
   const Image shown{60, 50, target.Read()};
   EXPECT_EQ(shown.At(0, 0), kRed);
   EXPECT_EQ(shown.At(39, 19), kGreen);
-  EXPECT_EQ(shown.At(40, 5), kClear);
-  EXPECT_EQ(shown.At(5, 20), kClear);
-  EXPECT_EQ(shown.At(59, 49), kClear);
+  EXPECT_EQ(shown.At(40, 5), kRed);
+  EXPECT_EQ(shown.At(5, 20), kRed);
+  EXPECT_EQ(shown.At(59, 49), kRed);
 }
 
 TEST_F(FrameTest, ResizingMakesAClearedMainFramebuffer)

@@ -24,13 +24,21 @@ namespace {
 using ECall = host::ComponentHandler::ECall;
 using EContextMenus = host::ComponentHandler::EContextMenus;
 
+/** A recording engine whose window counts in device pixels, as the Linux platform's does. */
+class DevicePixelGraphics : public RecordingGraphics
+{
+public:
+  using RecordingGraphics::RecordingGraphics;
+  float GetPlatformWindowScale() const override { return GetScreenScale(); }
+};
+
 class MenuPlug : public PlugVST3
 {
 public:
   MenuPlug() : PlugVST3(InstanceInfo(), test::EditorTestConfig("Menu Test"))
   {
     GetParam(0)->InitDouble("Gain", 0.0, 0.0, 1.0, 0.01);
-    SetMakeGraphicsFunc([this] { return new RecordingGraphics(*this); });
+    SetMakeGraphicsFunc([this] { return new DevicePixelGraphics(*this); });
   }
 };
 
@@ -118,6 +126,30 @@ TEST_F(ContextMenuTest, TheHostMenuGetsTheControlsItemsAndPopsUpInViewPixels)
   EXPECT_TRUE(menu->Choose(2));
   EXPECT_EQ(mChosen, (std::vector<int>{2}));
   EXPECT_EQ(mControl->Count("OnMouseDown"), 0);
+}
+
+TEST_F(ContextMenuTest, TheMenuPointIsInDevicePixelsAtTheContentScale)
+{
+  mUI->AttachControl(new MenuControl(IRECT(150, 570, 170, 590), mChosen));
+  struct Case
+  {
+    float contentScale;
+    float drawScale;
+    UCoord x;
+    UCoord y;
+  };
+  const Case cases[] = {{1.f, 1.f, 160, 580}, {1.5f, 1.f, 240, 870}, {2.f, 1.f, 320, 1160}, {2.f, 1.5f, 480, 1740}};
+  for (const Case& c : cases)
+  {
+    mPlug->SetScreenScale(c.contentScale);
+    mUI->Resize(171, 596, c.drawScale);
+    RightPress(160, 580);
+    IPtr<host::ContextMenu> menu = mHandler->GetLastContextMenu();
+    ASSERT_TRUE(menu);
+    ASSERT_EQ(menu->GetPopups().size(), 1u);
+    EXPECT_EQ(menu->GetPopups()[0], std::make_pair(c.x, c.y))
+      << "content scale " << c.contentScale << ", draw scale " << c.drawScale;
+  }
 }
 
 TEST_F(ContextMenuTest, AControlWithoutItemsStillGetsTheHostsMenu)

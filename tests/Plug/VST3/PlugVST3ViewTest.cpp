@@ -38,6 +38,7 @@ public:
   void* OpenWindow(void* parent) override
   {
     ++mOpens;
+    mScalesAtOpen = mScales.size();
     mParent = parent;
     mBrokerRunLoopsAtOpen = RunLoopBroker::Get().GetRunLoopCount();
     return mOpenFails ? nullptr : &mWindow;
@@ -61,6 +62,7 @@ public:
   }
 
   int mOpens = 0;
+  size_t mScalesAtOpen = 0;
   int mCloses = 0;
   int mBrokerRunLoopsAtOpen = -1;
   bool mOpenFails = false;
@@ -213,6 +215,7 @@ TEST_F(ViewTest, ContentScaleRefusesNonsenseAndWaitsForTheEditor)
   EXPECT_TRUE(mPlug->mScales.empty()) << "nothing to scale while closed";
   ASSERT_EQ(mView->attached(kParent, kX11), kResultOk);
   EXPECT_EQ(mPlug->mScales, std::vector<float>{2.f}) << "the kept scale reaches the new editor";
+  EXPECT_EQ(mPlug->mScalesAtOpen, 1u) << "before it opens: its layout and window are made for it";
   EXPECT_EQ(scale->setContentScaleFactor(1.5f), kResultOk);
   EXPECT_EQ(scale->setContentScaleFactor(-3.f), kResultFalse);
   EXPECT_EQ(mPlug->mScales, (std::vector<float>{2.f, 1.5f}));
@@ -272,6 +275,42 @@ TEST_F(ViewTest, SizeConstraintClampsBothSides)
       << ", " << rect.top << ", " << rect.right << ", " << rect.bottom << ")";
   }
   EXPECT_EQ(mView->checkSizeConstraint(nullptr), kResultOk);
+}
+
+TEST_F(ViewTest, SizeConstraintIsInDevicePixelsAtTheContentScale)
+{
+  // The limits 85..342 x 298..1192 are the editor's own units; getSize and resizeView are device pixels.
+  struct Case
+  {
+    float contentScale;
+    ViewRect in;
+    ViewRect out;
+  };
+  const Case cases[] = {
+    {1.f, {0, 0, 400, 1396}, {0, 0, 342, 1192}},
+    {1.f, {0, 0, 100, 300}, {0, 0, 100, 300}},
+    {1.5f, {0, 0, 256, 894}, {0, 0, 256, 894}},       // the editor's own size at 1.5
+    {1.5f, {0, 0, 513, 1788}, {0, 0, 513, 1788}},     // on the upper limits
+    {1.5f, {0, 0, 100, 300}, {0, 0, 127, 447}},       // below: 85 x 1.5 truncated as the window size is
+    {1.5f, {0, 0, 600, 2000}, {0, 0, 513, 1788}},
+    {2.f, {0, 0, 342, 1192}, {0, 0, 342, 1192}},      // the editor's own size at 2
+    {2.f, {0, 0, 400, 1396}, {0, 0, 400, 1396}},      // corner-resized: stays
+    {2.f, {10, 20, 110, 320}, {10, 20, 180, 616}},    // below the minimum of 170 x 596
+    {2.f, {0, 0, 700, 2400}, {0, 0, 684, 2384}},
+  };
+  FUnknownPtr<IPlugViewContentScaleSupport> scaling(mView);
+  ASSERT_TRUE(scaling);
+  for (const Case& c : cases)
+  {
+    ASSERT_EQ(scaling->setContentScaleFactor(c.contentScale), kResultOk);
+    ViewRect rect = c.in;
+    EXPECT_EQ(mView->checkSizeConstraint(&rect), kResultOk);
+    EXPECT_TRUE(rect.left == c.out.left && rect.top == c.out.top && rect.right == c.out.right &&
+                rect.bottom == c.out.bottom)
+      << "at " << c.contentScale << ": (" << c.in.left << ", " << c.in.top << ", " << c.in.right << ", "
+      << c.in.bottom << ") gave (" << rect.left << ", " << rect.top << ", " << rect.right << ", " << rect.bottom
+      << ")";
+  }
 }
 
 TEST_F(ViewTest, KeysReachTheDelegateTranslated)

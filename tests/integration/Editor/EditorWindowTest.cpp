@@ -6,7 +6,10 @@
 #include "tests/integration/KvorHost.h"
 #include "tests/integration/LevelsAroundAChange.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 using namespace kvor_test;
 using plug::test::RgbImage;
@@ -319,6 +322,73 @@ TEST_F(KvorEditorWindow, AtContentScaleTwoItDrawsTheDoubleResolutionArtwork)
   {
     const double value = control == 3 ? 0.9 : control == kNeedle ? 1.0 : HostValue(control);
     ExpectControlShows(panel, control, value);
+  }
+}
+
+TEST_F(KvorEditorWindow, AWindowStretchedBeyondThePanelShowsThePanelsToneBesideAndBelowIt)
+{
+  // Ardour makes its plug-in window at least as wide as its toolbar and stretches the editor's window to it.
+  constexpr int kWider = 248;
+  constexpr int kTaller = 90;
+  for (const int scale : {1, 2})
+  {
+    SCOPED_TRACE("content scale " + std::to_string(scale));
+    const PanelPicture panel(Resources(), scale);
+    ASSERT_TRUE(panel.Ok());
+    // The panel's tone: the median of the bare background's pixels, channel by channel.
+    const PixelRect all{0, 0, kvor::kEditorWidth * scale, kvor::kEditorHeight * scale};
+    const RgbImage background = panel.Background(all);
+    int tone[3] = {};
+    for (int c = 0; c < 3; ++c)
+    {
+      std::vector<unsigned char> channel;
+      for (size_t i = static_cast<size_t>(c); i < background.rgb.size(); i += 3)
+        channel.push_back(background.rgb[i]);
+      std::nth_element(channel.begin(), channel.begin() + static_cast<long>(channel.size() / 2), channel.end());
+      tone[c] = channel[channel.size() / 2];
+    }
+    ASSERT_GT(tone[0] + tone[1] + tone[2], 60) << "a panel that is not near black";
+
+    ASSERT_TRUE(Attach(static_cast<float>(scale)));
+    ASSERT_TRUE(WaitForEditorSize(all.w, all.h));
+    // The host's window, and the editor's in it, larger than the panel.
+    for (const Window window : {mHost->Parent(), EditorWindow()})
+      XResizeWindow(mHost->GetDisplay(), window, static_cast<unsigned>(all.w + kWider),
+                    static_cast<unsigned>(all.h + kTaller));
+    XSync(mHost->GetDisplay(), False);
+
+    // Beside the panel (all its height and below) and below it (all its width): the tone, within a step or two.
+    int far = 0;
+    const auto toned = [&](const RgbImage& shot) {
+      if (shot.width != all.w + kWider || shot.height != all.h + kTaller)
+        return false;
+      far = 0;
+      for (int y = 0; y < shot.height; y += 5)
+        for (int x = 0; x < shot.width; x += 5)
+        {
+          if (x < all.w && y < all.h)
+            continue;
+          const unsigned char* px = shot.At(x, y);
+          for (int c = 0; c < 3; ++c)
+            far += std::abs(px[c] - tone[c]) > 3;
+        }
+      return far == 0;
+    };
+    RgbImage image;
+    EXPECT_TRUE(WaitForPicture(toned, image)) << far << " channels of pixels beside or below the panel are not its tone";
+    if (image.width > all.w)
+    {
+      const unsigned char* beside = image.At(all.w + kWider / 2, all.h / 2);
+      EXPECT_GT(beside[0] + beside[1] + beside[2], 60) << "beside the panel: (" << int(beside[0]) << ", "
+                                                        << int(beside[1]) << ", " << int(beside[2]) << ")";
+    }
+    // The panel keeps its size at the top left.
+    EXPECT_TRUE(WaitForPicture(
+      [&](const RgbImage& shot) {
+        return MatchFrame(panel, shot, kLowGainKnob, panel.FrameFor(kLowGainKnob, 0.5)).expectedDifference < 3.0;
+      },
+      image));
+    Remove();
   }
 }
 

@@ -1,4 +1,5 @@
 // KVOR's editor in a host's window on the real platform: what it draws while idle and what a knob drag redraws.
+#include "support/DirectProcessing.h"
 #include "support/EditorSession.h"
 
 #include "Examples/KVOR/EditorLayout.h"
@@ -10,6 +11,7 @@
 #include "tools/host/HostApplication.h"
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -32,8 +34,9 @@ protected:
       return;
     RegisterBundle(identity::kBundleID, (std::string(KVOR_BUNDLE_PATH) + "/Contents/Resources").c_str());
     mPlug = MakePlug(InstanceInfo());
-    // Like Ardour: the run loop only in the plug frame.
-    ASSERT_EQ(mPlug->initialize(static_cast<Steinberg::Vst::IHostApplication*>(mContext.get())), kResultOk);
+    // Like Ardour: the run loop only in the plug frame. Set up for processing, so that audio can play.
+    ASSERT_EQ(test::StartPlugin(*mPlug, static_cast<Steinberg::Vst::IHostApplication*>(mContext.get()), kBlock),
+              kResultOk);
     ASSERT_TRUE(CreateView(static_cast<Steinberg::Vst::IEditController*>(mPlug)));
     ASSERT_TRUE(Attach());
     ASSERT_NE(UI(), nullptr);
@@ -46,10 +49,7 @@ protected:
   {
     EditorSession::TearDown();
     if (mPlug)
-    {
-      mPlug->terminate();
-      mPlug->release();
-    }
+      test::StopPlugin(*mPlug);
   }
 
   GraphicsLinux* UI() const { return dynamic_cast<GraphicsLinux*>(mPlug->GetUI()); }
@@ -74,6 +74,30 @@ protected:
     Settle(std::chrono::milliseconds(100));
   }
 
+  /** Plays a constant level (0: silence) through the plug-in for about duration in real time, slices of 20 ms of
+   * audio with the host's run loop turning for 20 ms after each, as a host's audio thread and run loop would
+   * share the time. Notes each value the needle takes. */
+  void Play(float level, std::chrono::milliseconds duration)
+  {
+    test::StereoBlock block(kBlock, level, level);
+    block.data.numSamples = kBlock;
+    const IControl* needle = Needle();
+    for (auto played = std::chrono::milliseconds(0); played < duration; played += std::chrono::milliseconds(20))
+    {
+      for (int i = 0; i < 48000 / 50 / kBlock + 1; ++i)
+        mPlug->process(block.data);
+      Settle(std::chrono::milliseconds(20));
+      mNeedleValues.insert(needle->GetValue(0));
+    }
+  }
+
+  const IControl* Needle() const
+  {
+    const IControl* needle = nullptr;
+    UI()->ForControlWithParam(kMeter, [&needle](IControl* found) { needle = found; });
+    return needle;
+  }
+
   /** The frames since the last call that redrew anything outside the knob and its bubble. */
   int FramesBeyondKnobAndBubble()
   {
@@ -90,9 +114,12 @@ protected:
     return beyond;
   }
 
+  static constexpr int kBlock = 256;
+
   Steinberg::IPtr<host::HostApplication> mContext = Steinberg::owned(new host::HostApplication());
   KVOR* mPlug = nullptr;
   std::vector<std::vector<IRECT>> mFrames; // what each frame redrew, in order
+  std::set<double> mNeedleValues;
 };
 
 TEST_F(KvorEditorFrames, AnEditorWhereNothingChangesDrawsNoFrame)
@@ -117,3 +144,39 @@ TEST_F(KvorEditorFrames, AKnobDragRedrawsOnlyTheKnobAndTheBubble)
 }
 
 } // namespace
+
+TEST_F(KvorEditorFrames, SilencePlayingPastTheRestingNeedleDrawsNoFrame)
+{
+  // The reading falls from where the needle started to its rest; after that the ballistics keep changing its
+  // last digits, every idle tick, without moving the needle by a frame.
+  ASSERT_TRUE(RunUntil(
+    [&] {
+      mFrames.clear();
+      Play(0.f, std::chrono::milliseconds(500));
+      return mFrames.empty();
+    },
+    std::chrono::seconds(30)))
+    << "the needle never comes to rest on silence";
+  mNeedleValues.clear();
+  const uint64_t drawn = UI()->GetFrameStats().mDrawnFrames;
+  const uint64_t presented = UI()->GetFrameStats().mPresentedFrames;
+  Play(0.f, std::chrono::milliseconds(1500));
+  EXPECT_GT(mNeedleValues.size(), 1u) << "the reading reached the needle and kept changing";
+  EXPECT_EQ(UI()->GetFrameStats().mDrawnFrames, drawn);
+  EXPECT_EQ(UI()->GetFrameStats().mPresentedFrames, presented);
+}
+
+TEST_F(KvorEditorFrames, AMovingNeedleRedrawsOnlyItsOwnPlace)
+{
+  mPlug->GetParam(kCompression)->Set(30.0);
+  mPlug->OnParamChange(kCompression);
+  mFrames.clear();
+  Play(0.9f, std::chrono::milliseconds(600)); // the gain reduction swings the needle up
+  Play(0.f, std::chrono::milliseconds(600));  // and it falls back
+  ASSERT_GT(mFrames.size(), 5u) << "the needle moves";
+  const IRECT around = Needle()->GetRect().Padded(0.75f).PixelAligned(1.f);
+  for (const std::vector<IRECT>& rects : mFrames)
+    for (const IRECT& r : rects)
+      EXPECT_TRUE(r.L >= around.L && r.T >= around.T && r.R <= around.R && r.B <= around.B)
+        << "redrawn (" << r.L << ", " << r.T << ", " << r.R << ", " << r.B << ")";
+}
