@@ -70,42 +70,28 @@ TEST(MathKernelPaths, ThisCpuIsWhatCpuidAndTheSavedRegisterStateSay)
   std::printf("this CPU: %s, math path %s\n", Describe(want).c_str(), math::PathName(math::WidestPath()));
 }
 
-/** Every combination of the three features and the path it must get. */
+/** Every combination of the three features, the paths whose builds it runs and the path it must get. */
 struct FeatureCase
 {
   CpuFeatures cpu;
+  bool runs[4]; // libm, scalar, avx2, avx512 (kAllPaths' order)
   Path chosen;
+
+  bool Runs(Path path) const { return runs[static_cast<int>(path)]; }
 };
 
 const FeatureCase kEveryFeatureSet[] = {
   // Without FMA every kernel would call the C library's software fma: the C library's functions instead.
-  {{false, false, false}, Path::kLibm},
-  {{false, true, false}, Path::kLibm},
-  {{false, false, true}, Path::kLibm},
-  {{false, true, true}, Path::kLibm},
+  {{false, false, false}, {true, false, false, false}, Path::kLibm},
+  {{false, true, false}, {true, false, false, false}, Path::kLibm},
+  {{false, false, true}, {true, false, false, false}, Path::kLibm},
+  {{false, true, true}, {true, false, false, false}, Path::kLibm},
   // With FMA: the widest build whose instruction sets are all there.
-  {{true, false, false}, Path::kScalar},
-  {{true, false, true}, Path::kScalar},
-  {{true, true, false}, Path::kAvx2},
-  {{true, true, true}, Path::kAvx512},
+  {{true, false, false}, {true, true, false, false}, Path::kScalar},
+  {{true, false, true}, {true, true, false, false}, Path::kScalar},
+  {{true, true, false}, {true, true, true, false}, Path::kAvx2},
+  {{true, true, true}, {true, true, true, true}, Path::kAvx512},
 };
-
-/** What each path's build needs, besides the operating system's register state that the features include. */
-bool Needs(Path path, const CpuFeatures& cpu)
-{
-  switch (path)
-  {
-    case Path::kLibm:
-      return true;
-    case Path::kScalar:
-      return cpu.fma;
-    case Path::kAvx2:
-      return cpu.fma && cpu.avx2;
-    case Path::kAvx512:
-      return cpu.fma && cpu.avx2 && cpu.avx512f;
-  }
-  return false;
-}
 
 TEST(MathKernelPaths, EveryFeatureSetGetsTheWidestPathItRuns)
 {
@@ -114,7 +100,7 @@ TEST(MathKernelPaths, EveryFeatureSetGetsTheWidestPathItRuns)
     SCOPED_TRACE(Describe(c.cpu));
     EXPECT_EQ(math::ChoosePath(c.cpu), c.chosen) << math::PathName(math::ChoosePath(c.cpu));
     for (Path path : kAllPaths)
-      EXPECT_EQ(math::Runs(path, c.cpu), Needs(path, c.cpu)) << math::PathName(path);
+      EXPECT_EQ(math::Runs(path, c.cpu), c.Runs(path)) << math::PathName(path);
   }
 }
 
@@ -124,7 +110,7 @@ TEST(MathKernelPaths, EveryRequestIsServedByItsOwnKernelsOrByTheChosenPath)
   for (const FeatureCase& c : kEveryFeatureSet)
     for (Path requested : kAllPaths)
     {
-      const Path want = Needs(requested, c.cpu) ? requested : c.chosen;
+      const Path want = c.Runs(requested) ? requested : c.chosen;
       EXPECT_EQ(math::ServingPath(requested, c.cpu), want)
         << math::PathName(requested) << " asked for on " << Describe(c.cpu) << " is served by "
         << math::PathName(math::ServingPath(requested, c.cpu));
