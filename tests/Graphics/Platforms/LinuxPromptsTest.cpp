@@ -385,7 +385,8 @@ TEST_F(LinuxPromptsTest, ATextFieldTakesWhatTheParameterAllowsAndReturnSetsTheRo
   EXPECT_EQ(parent, EditorWindow());
 
   Type({XK_minus, XK_1, XK_period, XK_x, XK_3, XK_6, XK_BackSpace, XK_7});
-  EXPECT_EQ(Prompts().GetTextField()->GetText(), "-1.37") << "the letter is refused";
+  EXPECT_TRUE(RunUntil([&] { return Prompts().GetTextField()->GetText() == "-1.37"; }))
+    << "the letter is refused; the field holds " << Prompts().GetTextField()->GetText();
   EXPECT_EQ(BalancedEdits(), 0) << "nothing reaches the host while typing";
   Type({XK_Return});
   ASSERT_TRUE(RunUntil([&] { return !Prompts().IsTextEntryOpen(); }));
@@ -582,12 +583,15 @@ TEST_F(LinuxPromptsTest, TheHostsGLContextAndXErrorHandlerSurviveMenusAndFields)
   ASSERT_NO_FATAL_FAILURE(WaitForMenu(2));
   host.ExpectKept("a submenu opened");
   Type({XK_Escape});
+  // A click while the menu still holds the pointer would only close it.
+  ASSERT_TRUE(RunUntil([&] { return !Prompts().IsMenuOpen() && !InputHeld(); })) << "Escape did not close the menu";
   ClickOn(kGainRect);
   ASSERT_TRUE(RunUntil([&] { return Prompts().IsTextEntryOpen(); }));
   Type({XK_1});
+  ASSERT_TRUE(RunUntil([&] { return Prompts().GetTextField()->GetText() == "1"; })) << "the typing did not arrive";
   host.ExpectKept("typing into a field");
   Type({XK_Return});
-  Settle();
+  ASSERT_TRUE(RunUntil([&] { return !Prompts().IsTextEntryOpen(); })) << "Return did not close the field";
   host.ExpectKept("a field committed");
   EXPECT_FALSE(host.Context().HasForeignObjects()) << "the editor made GL objects in the host's context";
   EXPECT_EQ(HostXErrors(), 0);
