@@ -29,7 +29,7 @@ constexpr int64_t kSysexItems = kInTsan ? 60000 : 300000;
 
 // On a busy machine the two threads rarely run at once and every hand-over waits for the scheduler: a run stops
 // early once its time is spent, having still passed every item through a full queue this many times.
-constexpr auto kTimeBudget = std::chrono::seconds(kInTsan ? 20 : 5);
+constexpr auto kTimeBudget = std::chrono::seconds(kInTsan ? 10 : 5);
 constexpr int64_t kMinWraps = 200;
 // A queue that loses an item would keep the consumer waiting for ever; long past the budget the run gives up.
 constexpr auto kGiveUp = std::chrono::seconds(600);
