@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/WaitUntil.h"
 #include "tests/integration/KvorHost.h"
 #include "tools/host/LinuxRunLoop.h"
 
@@ -232,9 +233,8 @@ TEST(Latency, RestartArrivesOnARealRunLoop)
     ASSERT_TRUE(host.Ok());
     ASSERT_TRUE(host.Start());
     ASSERT_TRUE(host.Apply({{kOversamplingTag, 0, 1.0}}));
-    // The idle timer ticks every 20 ms; give it a generous number of passes.
-    for (int pass = 0; pass < 100 && Restarts(host) == 0; ++pass)
-      runLoop.RunOnce(std::chrono::milliseconds(50));
+    // The idle timer ticks every 20 ms: the run loop must bring the restart.
+    plug::test::WaitUntil([&] { return Restarts(host) > 0; }, [&] { runLoop.RunOnce(std::chrono::milliseconds(50)); });
     EXPECT_EQ(Restarts(host), 1);
     EXPECT_TRUE(RestartsOnThisThread(host));
   }

@@ -75,6 +75,21 @@ protected:
     mAttached = false;
   }
 
+  /** With the button held on a control that hides and locks the cursor at (x, y) (parent coordinates), moves the
+   *  pointer by (dx, dy) and waits until the editor has taken the move and put the cursor back. The press must have
+   *  been taken first (the lock point is where the pointer is then), and so must each move before the next: made
+   *  earlier, a move would start where the last one ended and move nothing. */
+  bool DragLockedBy(int x, int y, int dx, int dy)
+  {
+    mHost->MoveTo(x + dx, y + dy);
+    return RunUntil([&] {
+      int px = 0;
+      int py = 0;
+      mHost->PointerInParent(px, py);
+      return px == x && py == y;
+    });
+  }
+
   /** The editor's window: the parent's only child (0 when there is none or several). */
   Window EditorWindow() const
   {

@@ -4,6 +4,7 @@
 // GoogleTest before Xlib: Xlib's macros (None, Bool ...) would break its declarations.
 #include <gtest/gtest.h>
 
+#include "support/WaitUntil.h"
 #include "support/XTestInput.h"
 #include "support/XvfbServer.h"
 #include "tools/host/LinuxRunLoop.h"
@@ -32,19 +33,13 @@ protected:
   }
 
   /** Runs the run loop until done answers true or the time is up. */
-  bool RunUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::milliseconds(5000))
+  bool RunUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = kPatience)
   {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!done())
-    {
-      if (std::chrono::steady_clock::now() > deadline)
-        return false;
-      mRunLoop.RunOnce(std::chrono::milliseconds(5));
-    }
-    return true;
+    return WaitUntil(done, [&] { mRunLoop.RunOnce(std::chrono::milliseconds(5)); }, timeout);
   }
 
-  /** Runs the run loop for a while, so that everything sent so far has arrived and been drawn. */
+  /** Runs the run loop for a while: before a check that something does not happen, or to let time pass. Nothing is
+   *  sure to have arrived or been drawn after it on a busy machine: wait for that with RunUntil. */
   void Settle(std::chrono::milliseconds duration = std::chrono::milliseconds(100)) { mRunLoop.RunFor(duration); }
 
   /** Runs an open-close cycle once (the first loads the GL driver, which stays), then twenty times, and checks

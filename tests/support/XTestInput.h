@@ -104,6 +104,17 @@ public:
     Button(button, true);
     Button(button, false);
   }
+  /** count clicks sent together: the server stamps them a moment apart, so they make one double (or triple) click
+   *  however long this process waits for the processor between them on a busy machine. */
+  void Clicks(int count, unsigned int button = 1)
+  {
+    for (int i = 0; i < count; ++i)
+    {
+      XTestFakeButtonEvent(mDisplay, button, True, CurrentTime);
+      XTestFakeButtonEvent(mDisplay, button, False, CurrentTime);
+    }
+    XSync(mDisplay, False);
+  }
   /** One wheel step: up (away from the user) or down. */
   void Wheel(bool up) { Click(up ? 4 : 5); }
   void Key(KeySym keysym, bool press)

@@ -1,6 +1,8 @@
 // XvfbServer: a private X server for tests (Xvfb on a free display), started and stopped by its process id.
 #pragma once
 
+#include "support/WaitUntil.h"
+
 #include <X11/Xlib.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -67,7 +69,7 @@ public:
     mPid = pid;
 
     std::string number;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
     while (number.empty() || number.back() != '\n')
     {
       const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
@@ -90,14 +92,14 @@ public:
     mDisplayName = ":" + number;
 
     // The number is written once the server listens; a connection still proves it.
-    for (int attempt = 0; attempt < 100; ++attempt)
-      if (Display* display = XOpenDisplay(mDisplayName.c_str()))
-      {
+    const auto connects = [&] {
+      Display* display = XOpenDisplay(mDisplayName.c_str());
+      if (display)
         XCloseDisplay(display);
-        return true;
-      }
-      else
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      return display != nullptr;
+    };
+    if (WaitUntil(connects, [] { std::this_thread::sleep_for(std::chrono::milliseconds(50)); }))
+      return true;
     Stop();
     error = "Xvfb on " + mDisplayName + " accepts no connection";
     return false;

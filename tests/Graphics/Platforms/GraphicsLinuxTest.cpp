@@ -8,6 +8,8 @@
 #include "support/EditorTestConfig.h"
 #include "support/HostGLContext.h"
 
+#include <cstdlib>
+
 using namespace plug;
 using namespace plug::graphics;
 using namespace plug::test;
@@ -15,7 +17,7 @@ using Steinberg::kResultOk;
 
 namespace {
 
-/** A knob that fills its rectangle with a shade of its value and counts its mouse-outs. */
+/** A knob that fills its rectangle with a shade of its value and counts its presses and mouse-outs. */
 class ShadeKnob final : public IKnobControlBase
 {
 public:
@@ -38,8 +40,14 @@ public:
     ++mMouseOuts;
     IKnobControlBase::OnMouseOut();
   }
+  void OnMouseDown(float x, float y, const IMouseMod& mod) override
+  {
+    ++mMouseDowns;
+    IKnobControlBase::OnMouseDown(x, y, mod);
+  }
 
   int mMouseOuts = 0;
+  int mMouseDowns = 0;
 };
 
 const IRECT kKnobRect(20.f, 20.f, 80.f, 80.f);
@@ -83,39 +91,48 @@ TEST_F(GraphicsLinuxTest, DrawsOnlyWhenSomethingChangesAndThenOnlyWhatChanged)
   ASSERT_EQ(stats.mLastDrawnRects.size(), 1u);
   EXPECT_EQ(stats.mLastDrawnRects[0], IRECT(19.f, 19.f, 81.f, 81.f)) << "the knob, padded and aligned to pixels";
 
-  const RgbImage image = Snapshot();
-  ASSERT_EQ(image.width, 171);
+  // The frame reaches the server some time after it was drawn.
   const IColor shade = ShadeKnob::Shade(0.8);
-  const unsigned char* knob = image.At(50, 50);
-  EXPECT_NEAR(knob[0], shade.R, 1);
-  EXPECT_NEAR(knob[1], shade.G, 1);
-  EXPECT_NEAR(knob[2], shade.B, 1);
+  const auto near = [](int a, int b) { return std::abs(a - b) <= 1; };
+  RgbImage image;
+  EXPECT_TRUE(RunUntil([&] {
+    image = Snapshot();
+    if (image.width != 171)
+      return false;
+    const unsigned char* knob = image.At(50, 50);
+    return near(knob[0], shade.R) && near(knob[1], shade.G) && near(knob[2], shade.B);
+  })) << "the knob never showed its new shade";
+  ASSERT_EQ(image.width, 171);
   EXPECT_NEAR(image.At(120, 300)[0], COLOR_GRAY.R, 1) << "the panel around it";
 }
 
 TEST_F(GraphicsLinuxTest, LeavingTheWindowDuringADragWaitsForTheReleaseToBeAMouseOut)
 {
+  const auto pointerSeenAt = [&](float x, float y) {
+    float seenX = 0.f;
+    float seenY = 0.f;
+    mPlug->UI()->GetMouseLocation(seenX, seenY);
+    return seenX == x && seenY == y;
+  };
   Open();
   mHost->MoveTo(50, 50);
-  Settle();
+  ASSERT_TRUE(RunUntil([&] { return pointerSeenAt(50.f, 50.f); })) << "the editor never saw the pointer";
   mHost->Button(1, true);
-  Settle();
+  ASSERT_TRUE(RunUntil([&] { return mPlug->mKnob->mMouseDowns > 0; })) << "the knob never saw the press";
   const int outs = mPlug->mKnob->mMouseOuts;
   mHost->MoveTo(400, 30); // up and out of the 171-pixel editor, into the host's window
+  EXPECT_TRUE(RunUntil([&] { return mPlug->GetParam(0)->GetNormalized() > 0.0; })) << "the drag went on outside";
   Settle();
   EXPECT_EQ(mPlug->mKnob->mMouseOuts, outs) << "the knob still holds the mouse";
-  EXPECT_GT(mPlug->GetParam(0)->GetNormalized(), 0.0) << "the drag went on outside";
   mHost->Button(1, false);
-  Settle();
-  EXPECT_GT(mPlug->mKnob->mMouseOuts, outs) << "the mouse-out comes with the release";
+  EXPECT_TRUE(RunUntil([&] { return mPlug->mKnob->mMouseOuts > outs; })) << "the mouse-out comes with the release";
 
   // Without a drag, leaving is a mouse-out at once.
   mHost->MoveTo(50, 50);
-  Settle();
+  ASSERT_TRUE(RunUntil([&] { return pointerSeenAt(50.f, 50.f); })) << "the editor never saw the pointer back";
   const int before = mPlug->mKnob->mMouseOuts;
   mHost->MoveTo(400, 60);
-  Settle();
-  EXPECT_GT(mPlug->mKnob->mMouseOuts, before);
+  EXPECT_TRUE(RunUntil([&] { return mPlug->mKnob->mMouseOuts > before; }));
 }
 
 TEST_F(GraphicsLinuxTest, TheHostsGLContextAndXErrorHandlerAreAsTheHostLeftThemAfterEveryCall)
@@ -125,12 +142,14 @@ TEST_F(GraphicsLinuxTest, TheHostsGLContextAndXErrorHandlerAreAsTheHostLeftThemA
 
   Open();
   host.ExpectKept("attached and the first frames");
+  const uint64_t first = DrawnFrames();
   ASSERT_EQ(mPlug->setParamNormalized(0, 0.3), kResultOk);
-  Settle();
+  ASSERT_TRUE(RunUntil([&] { return DrawnFrames() > first; })) << "no redraw";
   host.ExpectKept("a redraw");
+  const uint64_t redrawn = DrawnFrames();
   ASSERT_TRUE(SetScale(2.f));
   host.ExpectKept("a new content scale");
-  Settle();
+  ASSERT_TRUE(RunUntil([&] { return DrawnFrames() > redrawn; })) << "no frame at the new scale";
   host.ExpectKept("the frames at the new scale");
   Remove();
   host.ExpectKept("removed");

@@ -2,6 +2,7 @@
 #include "Graphics/Platforms/ChildProcess.h"
 #include "Graphics/Platforms/LinuxDialogs.h"
 #include "support/Programs.h"
+#include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -15,6 +16,7 @@
 #include <vector>
 
 using namespace plug::graphics;
+using plug::test::WaitUntil;
 
 namespace {
 
@@ -194,18 +196,13 @@ TEST_F(DialogsTest, ColourDialogReadsBothForms)
 TEST_F(DialogsTest, AddressesOpenWithTheDesktopOpener)
 {
   InstallFake("xdg-open", mFolder + "/opened");
+  // The opener runs on its own: what it was given shows in its log some time after the call.
   const auto opened = [this] {
-    for (int i = 0; i < 200; ++i)
-    {
-      std::vector<std::string> lines = Logged("opened");
-      if (!lines.empty())
-      {
-        unlink((mFolder + "/opened").c_str());
-        return lines;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return std::vector<std::string>();
+    std::vector<std::string> lines;
+    if (WaitUntil([&] { return !(lines = Logged("opened")).empty(); },
+                  [] { std::this_thread::sleep_for(std::chrono::milliseconds(10)); }))
+      unlink((mFolder + "/opened").c_str());
+    return lines;
   };
   EXPECT_TRUE(LinuxDialogs::OpenURL("https://example.invalid/a b;ls"));
   EXPECT_EQ(opened(), std::vector<std::string>{"https://example.invalid/a b;ls"});

@@ -12,6 +12,7 @@
 
 #include <X11/keysym.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -176,13 +177,15 @@ protected:
     })) << "no menu of " << levels << " levels showed and took the input";
   }
 
-  /** The middle of an item of an open level, on the screen. */
+  /** The middle of an item of an open level where it shows now, on the screen: in a level that scrolls, below the
+   *  16-point arrow at its top and moved up by what has scrolled out. */
   void ItemCentre(int level, int entry, int& x, int& y) const
   {
     const PlatformMenu::Level& l = Prompts().GetMenu()->GetLevel(level);
     const PlatformMenu::Entry& e = l.entries[static_cast<size_t>(entry)];
+    const float top = (l.scrollable ? 16.f : 0.f) + e.top - l.scroll;
     x = l.place.x + l.place.width / 2;
-    y = l.place.y + static_cast<int>(e.top + e.height * 0.5f); // the screen scale is 1
+    y = l.place.y + static_cast<int>(top + e.height * 0.5f); // the screen scale is 1
   }
 
   void ClickItem(int level, int entry)
@@ -382,7 +385,8 @@ TEST_F(LinuxPromptsTest, ATextFieldTakesWhatTheParameterAllowsAndReturnSetsTheRo
   EXPECT_EQ(parent, EditorWindow());
 
   Type({XK_minus, XK_1, XK_period, XK_x, XK_3, XK_6, XK_BackSpace, XK_7});
-  EXPECT_EQ(Prompts().GetTextField()->GetText(), "-1.37") << "the letter is refused";
+  EXPECT_TRUE(RunUntil([&] { return Prompts().GetTextField()->GetText() == "-1.37"; }))
+    << "the letter is refused; the field holds " << Prompts().GetTextField()->GetText();
   EXPECT_EQ(BalancedEdits(), 0) << "nothing reaches the host while typing";
   Type({XK_Return});
   ASSERT_TRUE(RunUntil([&] { return !Prompts().IsTextEntryOpen(); }));
@@ -509,6 +513,71 @@ TEST_F(LinuxPromptsTest, AMenuThatCannotTakeTheInputClosesWithNothingChosen)
   ExpectNothingShown(topLevels);
 }
 
+TEST_F(LinuxPromptsTest, AMenuTallerThanTheScreenScrollsAndChoosesTheItemItShowsByPointerAndByKeys)
+{
+  Open();
+  const int topLevels = TopLevelWindows();
+  IPopupMenu tall; // a hundred items of 22 points: more than the 1400-pixel screen holds
+  for (int i = 0; i < 100; ++i)
+    tall.AddItem(("Item " + std::to_string(i)).c_str());
+
+  struct Way
+  {
+    const char* name;
+    std::function<void(int x, int y)> choose; // the item at (x, y) is highlighted
+    int step;                                 // the item chosen, from the highlighted one
+  };
+  const Way ways[] = {
+    {"a click", [&](int x, int y) { ClickAt(x, y); }, 0},
+    {"Down, Down, Up, Return", [&](int, int) { Type({XK_Down, XK_Down, XK_Up, XK_Return}); }, 1},
+  };
+  for (const Way& way : ways)
+  {
+    SCOPED_TRACE(way.name);
+    const size_t results = mPlug->mButton->mResults.size();
+    mPlug->mButton->GetUI()->CreatePopupMenu(*mPlug->mButton, tall, kButtonRect);
+    ASSERT_NO_FATAL_FAILURE(WaitForMenu());
+    const PlatformMenu::Level& level = Prompts().GetMenu()->GetLevel(0);
+    ASSERT_TRUE(level.scrollable);
+
+    // Three wheel steps down over the menu scroll it by three items each.
+    PointAt(level.place.x + level.place.width / 2, level.place.y + level.place.height / 2);
+    for (int i = 0; i < 3; ++i)
+      mHost->Wheel(false);
+    ASSERT_TRUE(RunUntil([&] { return level.scroll >= 3 * 3 * 22.f; })) << "the wheel did not scroll the menu";
+
+    // An item shown below the top arrow now, not where it was before the scroll.
+    int item = 0;
+    while (level.entries[static_cast<size_t>(item)].top < level.scroll)
+      ++item;
+    item += 4;
+    int x = 0;
+    int y = 0;
+    ItemCentre(0, item, x, y);
+    PointAt(x, y);
+    ASSERT_TRUE(RunUntil([&] { return level.highlight == item; })) << "hovering highlights the item shown there";
+
+    // The highlight is drawn under the pointer: the row there has the highlight colour, an item above and below not.
+    const Window window = Prompts().GetMenuWindow(0);
+    const int row = y - level.place.y;
+    const auto highlighted = [&](const RgbImage& image, int at) {
+      const unsigned char* p = image.At(4, at); // left of the texts, right of the frame
+      return p[0] < 100 && p[2] > 150;
+    };
+    RgbImage image;
+    EXPECT_TRUE(RunUntil([&] {
+      return mHost->ReadPixels(window, image) && highlighted(image, row) && !highlighted(image, row - 22) &&
+             !highlighted(image, row + 22);
+    })) << "the highlighted item is not drawn where the pointer found it";
+
+    way.choose(x, y);
+    ASSERT_TRUE(RunUntil([&] { return mPlug->mButton->mResults.size() > results; })) << "no choice arrived";
+    EXPECT_EQ(mPlug->mButton->mResults.back().menu, &tall);
+    EXPECT_EQ(mPlug->mButton->mResults.back().idx, item + way.step);
+    ExpectNothingShown(topLevels);
+  }
+}
+
 TEST_F(LinuxPromptsTest, AControlRemovedWhileItsMenuIsOpenTakesTheMenuWithIt)
 {
   Open();
@@ -546,12 +615,15 @@ TEST_F(LinuxPromptsTest, TheHostsGLContextAndXErrorHandlerSurviveMenusAndFields)
   ASSERT_NO_FATAL_FAILURE(WaitForMenu(2));
   host.ExpectKept("a submenu opened");
   Type({XK_Escape});
+  // A click while the menu still holds the pointer would only close it.
+  ASSERT_TRUE(RunUntil([&] { return !Prompts().IsMenuOpen() && !InputHeld(); })) << "Escape did not close the menu";
   ClickOn(kGainRect);
   ASSERT_TRUE(RunUntil([&] { return Prompts().IsTextEntryOpen(); }));
   Type({XK_1});
+  ASSERT_TRUE(RunUntil([&] { return Prompts().GetTextField()->GetText() == "1"; })) << "the typing did not arrive";
   host.ExpectKept("typing into a field");
   Type({XK_Return});
-  Settle();
+  ASSERT_TRUE(RunUntil([&] { return !Prompts().IsTextEntryOpen(); })) << "Return did not close the field";
   host.ExpectKept("a field committed");
   EXPECT_FALSE(host.Context().HasForeignObjects()) << "the editor made GL objects in the host's context";
   EXPECT_EQ(HostXErrors(), 0);

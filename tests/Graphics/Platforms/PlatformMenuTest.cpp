@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -309,6 +310,117 @@ TEST(PlatformMenuScrolling, ALevelTallerThanTheScreenScrollsWithKeysWheelAndArro
   const float top = level.scroll;
   menu.OnTick(now + 1.0);
   EXPECT_EQ(level.scroll, top) << "not before the interval, not past the top";
+}
+
+/** A level of 60 items on a screen 300 points tall, scrolled by the wheel away from its top: the pointer and the
+ *  keys must both reach the items that are shown now, not the ones that were there before the scroll. */
+class ScrolledMenu
+{
+public:
+  explicit ScrolledMenu(float scale)
+  : mScale(scale)
+  {
+    for (int i = 0; i < 60; ++i)
+      mRoot.AddItem(("Item " + std::to_string(i)).c_str());
+    mMenu = std::make_unique<PlatformMenu>(mRoot, ScreenRect{0, 0, static_cast<int>(800 * scale),
+                                                             static_cast<int>(300 * scale)},
+                                           scale, Measure);
+  }
+
+  /** Opens the menu and turns the wheel down over it `steps` times. */
+  void OpenAndScroll(int steps)
+  {
+    ASSERT_TRUE(mMenu->Open(Anchor(10, 10)));
+    ASSERT_TRUE(Level().scrollable);
+    for (int i = 0; i < steps; ++i)
+      ASSERT_EQ(mMenu->OnPointer(Pointer(EGrabbedPointer::Press, Column(), Level().place.y + Level().place.height / 2,
+                                         5)),
+                Outcome::Open);
+    ASSERT_GT(Level().scroll, 0.f);
+  }
+
+  const PlatformMenu::Level& Level() const { return mMenu->GetLevel(0); }
+  int Column() const { return Level().place.x + Level().place.width / 2; }
+
+  /** The screen row at the middle of an item where it shows now: below the 16-point arrow at the top, moved up by
+   *  what has scrolled out. */
+  int RowOf(int entry) const
+  {
+    const PlatformMenu::Entry& e = Level().entries[static_cast<size_t>(entry)];
+    return Level().place.y + static_cast<int>((16.f + e.top - Level().scroll + e.height * 0.5f) * mScale);
+  }
+
+  /** The first item shown whole below the top arrow. */
+  int FirstShown() const
+  {
+    for (size_t i = 0; i < Level().entries.size(); ++i)
+      if (Level().entries[i].top >= Level().scroll)
+        return static_cast<int>(i);
+    return -1;
+  }
+
+  /** The chosen index in the root menu, -1 for none. */
+  int Chosen() const
+  {
+    int idx = -1;
+    return mMenu->FindChoice(idx) == &mRoot ? idx : -1;
+  }
+
+  IPopupMenu mRoot;
+  float mScale;
+  std::unique_ptr<PlatformMenu> mMenu;
+};
+
+TEST(PlatformMenuScrolling, AScrolledLevelChoosesTheItemShownUnderThePointerAndTheOneTheKeysHighlight)
+{
+  for (float scale : {1.f, 2.f})
+  {
+    SCOPED_TRACE("scale " + std::to_string(scale));
+    {
+      // A click on an item of the scrolled level chooses that item.
+      ScrolledMenu m(scale);
+      ASSERT_NO_FATAL_FAILURE(m.OpenAndScroll(3));
+      const int item = m.FirstShown() + 2;
+      ASSERT_GT(item, 5) << "the wheel scrolled some items out";
+      PlatformMenu& menu = *m.mMenu;
+      EXPECT_EQ(menu.OnPointer(Pointer(EGrabbedPointer::Motion, m.Column(), m.RowOf(item))), Outcome::Open);
+      EXPECT_EQ(m.Level().highlight, item) << "hovering highlights the item shown under the pointer";
+      menu.OnPointer(Pointer(EGrabbedPointer::Press, m.Column(), m.RowOf(item)));
+      EXPECT_EQ(menu.OnPointer(Pointer(EGrabbedPointer::Release, m.Column(), m.RowOf(item))), Outcome::Chosen);
+      EXPECT_EQ(m.Chosen(), item);
+    }
+    {
+      // The keys go on from the item hovered in the scrolled level.
+      ScrolledMenu m(scale);
+      ASSERT_NO_FATAL_FAILURE(m.OpenAndScroll(3));
+      const int item = m.FirstShown() + 3;
+      PlatformMenu& menu = *m.mMenu;
+      menu.OnPointer(Pointer(EGrabbedPointer::Motion, m.Column(), m.RowOf(item)));
+      menu.OnKey(Key(kDown));
+      menu.OnKey(Key(kDown));
+      menu.OnKey(Key(kUp));
+      EXPECT_EQ(menu.OnKey(Key(kReturn)), Outcome::Chosen);
+      EXPECT_EQ(m.Chosen(), item + 1);
+    }
+    {
+      // Keys that scroll the level as they go highlight an item in view, where the pointer finds it too.
+      ScrolledMenu m(scale);
+      ASSERT_NO_FATAL_FAILURE(m.OpenAndScroll(1));
+      PlatformMenu& menu = *m.mMenu;
+      menu.OnKey(Key(kEnd));
+      for (int i = 0; i < 3; ++i)
+        menu.OnKey(Key(kUp));
+      ASSERT_EQ(m.Level().highlight, 56);
+      const PlatformMenu::Entry& entry = m.Level().entries[56];
+      EXPECT_GE(entry.top, m.Level().scroll) << "the highlighted item is shown whole";
+      EXPECT_LE(entry.top + entry.height, m.Level().scroll + m.Level().height - 2 * 16.f);
+      menu.OnPointer(Pointer(EGrabbedPointer::Motion, m.Column(), m.RowOf(55)));
+      menu.OnPointer(Pointer(EGrabbedPointer::Motion, m.Column(), m.RowOf(56)));
+      EXPECT_EQ(m.Level().highlight, 56) << "the pointer finds the item the keys scrolled to";
+      EXPECT_EQ(menu.OnKey(Key(kReturn)), Outcome::Chosen);
+      EXPECT_EQ(m.Chosen(), 56);
+    }
+  }
 }
 
 } // namespace

@@ -114,8 +114,12 @@ TEST_F(WindowTest, DrawnFramesReachTheScreen)
   ASSERT_TRUE(OpenWindow());
   ASSERT_TRUE(RunUntil([&] { return mClient.mDraws > 0; }));
   const Window window = mWindow->GetWindowId();
-  EXPECT_EQ(ReadPixel(*mHost, window, 10, 10), (std::array<int, 3>{255, 0, 0}));
-  EXPECT_EQ(ReadPixel(*mHost, window, kWidth - 1, kHeight - 1), (std::array<int, 3>{255, 0, 0}));
+  const std::array<int, 3> red{255, 0, 0};
+  const std::array<int, 3> blue{0, 0, 255};
+  // The frame reaches the server some time after it was drawn.
+  EXPECT_TRUE(RunUntil([&] {
+    return ReadPixel(*mHost, window, 10, 10) == red && ReadPixel(*mHost, window, kWidth - 1, kHeight - 1) == red;
+  })) << "the first frame never showed";
 
   // Nothing dirty: no frame; dirty: frames from the timer alone.
   Settle();
@@ -125,11 +129,9 @@ TEST_F(WindowTest, DrawnFramesReachTheScreen)
   mClient.mClear[0] = 0.f;
   mClient.mClear[2] = 1.f;
   mClient.mDirty = true;
-  Settle(std::chrono::milliseconds(200));
+  EXPECT_TRUE(RunUntil([&] { return mClient.mDraws - idle >= 4; })) << "the frame timer does not pump";
   mClient.mDirty = false;
-  EXPECT_GE(mClient.mDraws - idle, 4) << "the frame timer does not pump";
-  Settle();
-  EXPECT_EQ(ReadPixel(*mHost, window, 10, 10), (std::array<int, 3>{0, 0, 255}));
+  EXPECT_TRUE(RunUntil([&] { return ReadPixel(*mHost, window, 10, 10) == blue; })) << "the new frames never showed";
 }
 
 TEST_F(WindowTest, ResizeChangesTheWindowAndTheViewport)
@@ -176,12 +178,12 @@ TEST_F(WindowTest, WithoutARunLoopTheOwnerPumps)
 {
   ASSERT_TRUE(mWindow->Open(mHost->Parent(), nullptr, Size()));
   EXPECT_EQ(mRunLoop.GetTimerCount(), 0);
-  for (int i = 0; i < 100 && mClient.mDraws == 0; ++i)
-  {
-    mWindow->Pump();
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  EXPECT_GT(mClient.mDraws, 0);
+  EXPECT_TRUE(WaitUntil([&] { return mClient.mDraws > 0; },
+                        [&] {
+                          mWindow->Pump();
+                          std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                        }))
+    << "pumped by its owner, the window never drew";
 }
 
 TEST(X11EditorWindowServer, ALostServerLeavesTheHostRunning)

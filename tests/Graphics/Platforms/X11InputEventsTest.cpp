@@ -69,9 +69,7 @@ TEST_F(InputTest, PositionsArriveInUIUnits)
 TEST_F(InputTest, ClicksDoubleClicksAndTripleClicks)
 {
   mHost->MoveTo(30, 30);
-  mHost->Click();
-  mHost->Click();
-  mHost->Click();
+  mHost->Clicks(3);
   ASSERT_TRUE(RunUntil([&] { return mClient.Of(EPlatformMouseEvent::Up).size() == 3; }));
   using E = EPlatformMouseEvent;
   EXPECT_EQ(Types(), (std::vector<E>{E::Down, E::Up, E::DoubleClick, E::Up, E::Down, E::Up}));
@@ -301,15 +299,13 @@ TEST_F(InputTest, UnhandledKeysGoOnToTheHostsWindow)
   ASSERT_TRUE(RunUntil([&] { return mClient.mKeys.size() == 2; }));
   Display* display = mHost->GetDisplay();
   XEvent event{};
-  bool forwarded = false;
-  for (int i = 0; i < 100 && !forwarded; ++i)
-  {
-    XSync(display, False);
-    forwarded = XCheckTypedWindowEvent(display, mHost->Parent(), KeyPress, &event);
-    if (!forwarded)
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  ASSERT_TRUE(forwarded);
+  ASSERT_TRUE(WaitUntil(
+    [&] {
+      XSync(display, False);
+      return XCheckTypedWindowEvent(display, mHost->Parent(), KeyPress, &event) == True;
+    },
+    [] { std::this_thread::sleep_for(std::chrono::milliseconds(10)); }))
+    << "the key did not reach the host's window";
   EXPECT_TRUE(event.xkey.send_event);
   EXPECT_EQ(XLookupKeysym(&event.xkey, 0), static_cast<KeySym>(XK_c));
 }

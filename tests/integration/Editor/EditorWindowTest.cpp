@@ -66,20 +66,10 @@ protected:
   }
 
   /** Runs the run loop until the window's pixels satisfy done (looked at every 50 ms); the last look in image. */
-  bool WaitForPicture(const std::function<bool(const RgbImage&)>& done, RgbImage& image,
-                      std::chrono::milliseconds timeout = std::chrono::milliseconds(5000))
+  bool WaitForPicture(const std::function<bool(const RgbImage&)>& done, RgbImage& image)
   {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    for (;;)
-    {
-      mRunLoop.RunFor(std::chrono::milliseconds(50));
-      if (!mHost->ReadPixels(EditorWindow(), image))
-        return false;
-      if (done(image))
-        return true;
-      if (std::chrono::steady_clock::now() > deadline)
-        return false;
-    }
+    return plug::test::WaitUntil([&] { return mHost->ReadPixels(EditorWindow(), image) && done(image); },
+                                 [&] { mRunLoop.RunFor(std::chrono::milliseconds(50)); });
   }
 
   /** Runs the run loop until the editor window has the size (device pixels). */
@@ -185,15 +175,20 @@ TEST_F(KvorEditorWindow, TheHostsGLContextAndErrorHandlerStayThroughOpenScaleDra
 
   ASSERT_TRUE(Attach());
   host.ExpectKept("attached");
-  Settle();
+  RgbImage image;
+  ASSERT_TRUE(WaitForPicture([&](const RgbImage& shot) { return MatchFrame(mPanel, shot, kLowGainKnob, 31).bestFrame == 31; },
+                             image))
+    << "no first frame";
   // The bitmaps are decoded again for the new scale, outside any frame.
   ASSERT_TRUE(SetScale(2.f));
   host.ExpectKept("a new content scale");
-  Settle();
+  ASSERT_TRUE(WaitForEditorSize(342, 1192));
   mHost->MoveTo(170, 640); // the Low Gain knob at scale 2
   mHost->Button(1, true);
-  mHost->MoveTo(170, 620);
-  Settle();
+  using Call = plug::host::ComponentHandler::ECall;
+  ASSERT_TRUE(RunUntil([&] { return mPlugin->Handler().Count(Call::BeginEdit) == 1; })) << "the knob took no press";
+  EXPECT_TRUE(DragLockedBy(170, 640, 0, -20));
+  EXPECT_GT(HostValue(kLowGainKnob), 0.5) << "the knob did not turn";
   mHost->Button(1, false);
   host.ExpectKept("a knob drag with its bubble");
   // A state restored with another editor size resizes the open editor at once.
@@ -204,7 +199,11 @@ TEST_F(KvorEditorWindow, TheHostsGLContextAndErrorHandlerStayThroughOpenScaleDra
   fields.mScale = 1.f;
   ASSERT_TRUE(mPlugin->Instance().SetState(MakeState(fields)));
   host.ExpectKept("a restored editor size");
-  Settle();
+  EXPECT_TRUE(RunUntil([&] {
+    int w = 0;
+    int h = 0;
+    return mHost->WindowSize(EditorWindow(), w, h) && w == 400 && h == 1400;
+  })) << "the restored size did not reach the window";
   Remove();
   host.ExpectKept("removed");
   EXPECT_FALSE(host.Context().HasForeignObjects()) << "the editor made GL objects in the host's context";
@@ -228,13 +227,11 @@ TEST_F(KvorEditorWindow, ADraggedKnobTurnsShowsTheBubbleAboveItAndTheBubbleFades
   CentreOf(mPanel, kLowGainKnob, x, y);
   mHost->MoveTo(x, y);
   mHost->Button(1, true);
-  Settle();
+  using Call = plug::host::ComponentHandler::ECall;
+  ASSERT_TRUE(RunUntil([&] { return mPlugin->Handler().Count(Call::BeginEdit) == 1; })) << "the knob took no press";
   // The hidden cursor is held where the press was: every move is measured from there.
   for (int step = 0; step < 3; ++step)
-  {
-    mHost->MoveTo(x, y - 10);
-    Settle(std::chrono::milliseconds(60));
-  }
+    ASSERT_TRUE(DragLockedBy(x, y, 0, -10)) << "the cursor was not put back after step " << step;
   const auto isBubble = [&](const RgbImage& shot) {
     // The body is white at 95 %: bright everywhere but where its text is.
     const RgbImage there = Cut(shot, body);
@@ -249,9 +246,9 @@ TEST_F(KvorEditorWindow, ADraggedKnobTurnsShowsTheBubbleAboveItAndTheBubbleFades
   ExpectControlShows(mPanel, kLowGainKnob, turned);
 
   mHost->Button(1, false);
-  // Held for up to 200 ms more, then 200 ms of fading: gone well within 2 s.
+  // Held for up to 200 ms more, then 200 ms of fading.
   EXPECT_TRUE(WaitForPicture([&](const RgbImage& shot) { return MeanDifference(Cut(shot, body), panelThere) < 3.0; },
-                             image, std::chrono::milliseconds(2000)))
+                             image))
     << "the bubble does not fade after the release";
   ExpectOneGesture(3);
 }
@@ -301,8 +298,7 @@ TEST_F(KvorEditorWindow, TheCornerHandleScalesTheEditorAndADoubleClickOnItPutsIt
   EXPECT_TRUE(WaitForPicture(looksLikePanel, image)) << "the scaled editor does not show the mPanel";
 
   mHost->MoveTo(250, 888);
-  mHost->Click();
-  mHost->Click();
+  mHost->Clicks(2);
   EXPECT_TRUE(WaitForEditorSize(171, 596)) << "a double click on the handle does not bring back the first size";
 }
 

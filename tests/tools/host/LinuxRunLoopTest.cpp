@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "Plug/VST3/PlugVST3_RunLoop.h"
 #include "Plug/PlugTimer.h"
 #include "support/TestHandlers.h"
+#include "support/WaitUntil.h"
 #include "tools/host/LinuxRunLoop.h"
 
 namespace plug {
@@ -24,13 +26,9 @@ using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
 /** Runs loop until pred holds or a generous limit passes; answers pred. */
-template <class Pred>
-bool RunUntil(LinuxRunLoop& loop, Pred pred, milliseconds limit = milliseconds(5000))
+bool RunUntil(LinuxRunLoop& loop, const std::function<bool()>& pred)
 {
-  const auto deadline = Clock::now() + limit;
-  while (!pred() && Clock::now() < deadline)
-    loop.RunOnce(milliseconds(50));
-  return pred();
+  return test::WaitUntil(pred, [&] { loop.RunOnce(milliseconds(50)); });
 }
 
 TEST(LinuxRunLoopTest, TimerTicksAboutOncePerInterval)
@@ -40,13 +38,11 @@ TEST(LinuxRunLoopTest, TimerTicksAboutOncePerInterval)
   ASSERT_EQ(loop.registerTimer(&handler, 20), Steinberg::kResultOk);
   EXPECT_EQ(handler.GetRefCount(), 2u);
 
+  // Loose bounds only: a loaded machine may wake late (due ticks then merge into one), never early. So the run
+  // waits for three ticks, however long they take, and counts no more ticks than intervals passed.
   const auto start = Clock::now();
-  loop.RunFor(milliseconds(200));
+  ASSERT_TRUE(RunUntil(loop, [&] { return handler.GetTicks() >= 3 && Clock::now() - start >= milliseconds(200); }));
   const auto elapsedMs = std::chrono::duration_cast<milliseconds>(Clock::now() - start).count();
-
-  // Loose bounds only: a loaded machine may wake late (due ticks then merge into one), never early.
-  EXPECT_GE(elapsedMs, 200);
-  EXPECT_GE(handler.GetTicks(), 3);
   EXPECT_LE(handler.GetTicks(), elapsedMs / 20 + 1);
 
   EXPECT_EQ(loop.unregisterTimer(&handler), Steinberg::kResultOk);

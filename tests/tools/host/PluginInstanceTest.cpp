@@ -8,6 +8,7 @@
 
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
 #include "pluginterfaces/vst/vstspeaker.h"
+#include "support/WaitUntil.h"
 #include "tests/tools/host/HostTestSupport.h"
 #include "tools/host/HostApplication.h"
 #include "tools/host/LinuxRunLoop.h"
@@ -285,9 +286,9 @@ TEST(PluginInstance, WorksWithTheRealRunLoopAndWithoutAny)
     ASSERT_TRUE(fixture.Start(false));
     RunConstant<float>(*fixture.mInstance, {{kLatency, 0, 1.0}});
     ComponentHandler& handler = fixture.mInstance->GetComponentHandler();
-    // The fixture's timer runs every 10 ms: a bounded number of passes must see it.
-    for (int i = 0; i < 200 && handler.Count(ComponentHandler::ECall::RestartComponent) == 0; ++i)
-      runLoop.RunOnce(std::chrono::milliseconds(20));
+    // The fixture's timer runs every 10 ms: the run loop must bring its restart.
+    plug::test::WaitUntil([&] { return handler.Count(ComponentHandler::ECall::RestartComponent) > 0; },
+                          [&] { runLoop.RunOnce(std::chrono::milliseconds(20)); });
     EXPECT_EQ(handler.Count(ComponentHandler::ECall::RestartComponent), 1);
     EXPECT_EQ(fixture.mInstance->GetLatencySamples(), 64u);
     fixture.mInstance.reset();

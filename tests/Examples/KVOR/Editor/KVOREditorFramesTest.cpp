@@ -62,12 +62,9 @@ protected:
     const int y = static_cast<int>(knob.y) + 35;
     mHost->MoveTo(x, y);
     mHost->Button(1, true);
-    Settle(std::chrono::milliseconds(60));
+    ASSERT_TRUE(RunUntil([&] { return UI()->GetCursorHidden(); })) << "the knob took no press";
     for (int step = 0; step < steps; ++step)
-    {
-      mHost->MoveTo(x, y - 10); // the locked cursor goes back to (x, y) after each move
-      Settle(std::chrono::milliseconds(60));
-    }
+      ASSERT_TRUE(DragLockedBy(x, y, 0, -10)) << "the cursor was not put back after step " << step;
     mHost->Button(1, false);
     const IControl* bubble = UI()->GetBubbleControl();
     ASSERT_TRUE(RunUntil([&] { return bubble->IsHidden(); })) << "the bubble does not fade";
