@@ -8,6 +8,7 @@
 #include "Plug/VST3/PlugVST3.h"
 #include "support/EditorTestConfig.h"
 #include "support/TestPlugFrame.h"
+#include "support/WaitUntil.h"
 #include "support/XTestInput.h"
 #include "support/XvfbServer.h"
 #include "tools/host/HostApplication.h"
@@ -69,18 +70,10 @@ private:
   std::string mPrevious;
 };
 
-/** Runs the loop until done answers true or the time is up; counts the callbacks made meanwhile. */
-bool RunUntil(host::LinuxRunLoop& runLoop, const std::function<bool()>& done, int& callbacks,
-              std::chrono::milliseconds timeout = std::chrono::milliseconds(10000))
+/** Runs the loop until done answers true (or the tests' patience is spent); counts the callbacks made meanwhile. */
+bool RunUntil(host::LinuxRunLoop& runLoop, const std::function<bool()>& done, int& callbacks)
 {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (!done())
-  {
-    if (std::chrono::steady_clock::now() > deadline)
-      return false;
-    callbacks += std::max(runLoop.RunOnce(std::chrono::milliseconds(20)), 0);
-  }
-  return true;
+  return test::WaitUntil(done, [&] { callbacks += std::max(runLoop.RunOnce(std::chrono::milliseconds(20)), 0); });
 }
 
 TEST(LostServer, TheRunLoopStopsWatchingTheDeadConnectionAndTheEditorClosesCleanly)

@@ -428,8 +428,6 @@ TEST_F(KvorEditorWindow, TwentyOpenCloseCyclesLeaveNoWindowsDescriptorsTimersOrH
   });
 }
 
-} // namespace
-
 TEST_F(KvorEditorWindow, ADoubleClickOnInputWhileAudioPlaysMovesTheLevelWithoutABurst)
 {
   // Input from +24 dB back to its default of 0 dB by a double click, an edit on the main thread between two blocks,
@@ -463,8 +461,7 @@ TEST_F(KvorEditorWindow, ADoubleClickOnInputWhileAudioPlaysMovesTheLevelWithoutA
   int y = 0;
   CentreOf(mPanel, kInputKnob, x, y);
   mHost->MoveTo(x, y);
-  mHost->Click();
-  mHost->Click();
+  mHost->Clicks(2);
   ASSERT_TRUE(RunUntil([&] { return HostValue(kInputKnob) == 0.5; })) << "the double click did not reach the host";
   play(length, {});
 
@@ -474,3 +471,5 @@ TEST_F(KvorEditorWindow, ADoubleClickOnInputWhileAudioPlaysMovesTheLevelWithoutA
                                    << " and " << l.mAfter;
   EXPECT_LE(l.UnderQuieterDb(), 1.0) << "a dropout, envelope down to " << l.mLowestEnvelope;
 }
+
+} // namespace

@@ -151,8 +151,7 @@ TEST_F(KvorEditorFrames, SilencePlayingPastTheRestingNeedleDrawsNoFrame)
       mFrames.clear();
       Play(0.f, std::chrono::milliseconds(500));
       return mFrames.empty();
-    },
-    std::chrono::seconds(30)))
+    }))
     << "the needle never comes to rest on silence";
   mNeedleValues.clear();
   const uint64_t drawn = UI()->GetFrameStats().mDrawnFrames;
