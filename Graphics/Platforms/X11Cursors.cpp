@@ -82,9 +82,11 @@ void X11EditorWindow::HideCursor(bool hide, bool lock)
   impl.mCursorLocked = hide && lock;
   if (hide && impl.Usable())
   {
-    // The lock point is where the pointer is now.
-    if (!impl.QueryPointer(impl.mLockX, impl.mLockY))
-      impl.mCursorLocked = false;
+    // The lock point is where the editor last saw the pointer (the press that asks for the lock), not where the
+    // pointer is now: on a busy machine the first movement of a drag can already be queued, and measuring from
+    // the pointer's present place would lose it.
+    impl.mLockX = static_cast<int>(std::lround(impl.mPrevX * impl.mPixelScale));
+    impl.mLockY = static_cast<int>(std::lround(impl.mPrevY * impl.mPixelScale));
   }
   impl.ApplyCursor();
 }

@@ -169,6 +169,35 @@ TEST_F(InputTest, AHiddenLockedCursorStaysAndMeasuresFromItsPlace)
   mHost->Button(1, false);
 }
 
+TEST_F(InputTest, ALockTakenAtAPressMeasuresTheDragFromThePressEvenWhenTheMoveIsAlreadyQueued)
+{
+  // A knob hides and locks the cursor when it takes the press; on a busy machine the first move of the drag is
+  // already waiting behind the press by then, and must still count from where the press was.
+  using E = EPlatformMouseEvent;
+  mHost->MoveTo(60, 60);
+  Settle();
+  mClient.mOnMouse = [&](const PlatformMouseEvent& e) {
+    if (e.type == E::Down)
+      mWindow->HideCursor(true, true);
+  };
+  mClient.mMouse.clear();
+  mHost->Button(1, true);
+  mHost->MoveTo(60, 45);
+  XSync(mHost->GetDisplay(), False); // both reach the server before the window reads either
+  ASSERT_TRUE(RunUntil([&] { return !mClient.Of(E::Drag).empty(); }));
+  Settle();
+  const auto drags = mClient.Of(E::Drag);
+  ASSERT_EQ(drags.size(), 1u);
+  EXPECT_FLOAT_EQ(drags[0].info.dY, -5.f) << "the drag's first movement was lost";
+  int x = 0;
+  int y = 0;
+  mHost->PointerInParent(x, y);
+  EXPECT_EQ(y, 60) << "the pointer goes back to where the press was";
+  mClient.mOnMouse = nullptr;
+  mWindow->HideCursor(false, false);
+  mHost->Button(1, false);
+}
+
 TEST_F(InputTest, MoveCursorWarpsWithoutAnEvent)
 {
   mHost->MoveTo(30, 30);
