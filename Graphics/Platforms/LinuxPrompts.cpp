@@ -137,13 +137,15 @@ void LinuxPrompts::ShowPendingMenu()
   }
   mMenu = std::move(menu);
   mGrabbed = false;
-  mGrabDeadlineMs = NowMs() + kGrabPatienceMs;
   SyncMenuWindows();
   if (!GetMenuWindow(0))
   {
     FinishMenu(false);
     return;
   }
+  // The patience counts from when the menu is shown: making and drawing its windows can take a while on a busy
+  // machine, and that time is not the other client's holding on to the input.
+  mGrabDeadlineMs = NowMs() + kGrabPatienceMs;
   mGrabbed = mWindow.GrabInput(GetMenuWindow(0));
 }
 
