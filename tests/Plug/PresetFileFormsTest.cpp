@@ -156,6 +156,39 @@ void ExpectNormalized(const PresetPlugin& plug, const std::vector<float>& normal
     EXPECT_NEAR(plug.GetParam(i)->GetNormalized(), normalized[static_cast<size_t>(i)], 1e-6) << "parameter " << i;
 }
 
+
+/** The presets' names and snapshots of a prepared reader before a bank load. */
+struct PresetsBefore
+{
+  std::vector<std::string> mNames, mSnapshots;
+};
+
+/**
+ * Prepares the reader, loads the bank file into it and checks the answer; a refused file must change nothing.
+ * True when the file was accepted as expected, so that the caller checks what it gave.
+ */
+bool LoadBank(PresetPlugin& reader, const std::string& file, bool expectAccepted, PresetsBefore& before)
+{
+  Prepare(reader);
+  const std::string fingerprint = reader.Fingerprint();
+  for (int i = 0; i < 3; ++i)
+  {
+    before.mNames.push_back(reader.GetPresetName(i));
+    before.mSnapshots.push_back(SnapshotOf(reader, i));
+  }
+  const bool accepted = reader.LoadBankFromFXBData(Chunk(file));
+  EXPECT_EQ(accepted, expectAccepted);
+  if (accepted != expectAccepted)
+    return false;
+  if (!accepted)
+  {
+    EXPECT_EQ(reader.Fingerprint(), fingerprint) << "a refused file changes nothing";
+    return false;
+  }
+  EXPECT_EQ(reader.mHostPresetChanges, 1);
+  return true;
+}
+
 } // namespace
 
 TEST(PresetFileForms, ProgramFilesOfOtherWriters)
@@ -276,20 +309,11 @@ TEST(PresetFileForms, StateBanksOfOtherWritersAndOtherPresetCounts)
   {
     SCOPED_TRACE(c.mName);
     PresetPlugin reader;
-    Prepare(reader);
-    const std::string before = reader.Fingerprint();
-    const std::vector<std::string> names = {reader.GetPresetName(0), reader.GetPresetName(1), reader.GetPresetName(2)};
-    const std::vector<std::string> snapshots = {SnapshotOf(reader, 0), SnapshotOf(reader, 1), SnapshotOf(reader, 2)};
-    const bool accepted = reader.LoadBankFromFXBData(Chunk(c.mFile));
-    EXPECT_EQ(accepted, c.mAccepted);
-    if (accepted != c.mAccepted)
+    PresetsBefore before;
+    if (!LoadBank(reader, c.mFile, c.mAccepted, before))
       continue;
-    if (!c.mAccepted)
-    {
-      EXPECT_EQ(reader.Fingerprint(), before) << "a refused file changes nothing";
-      continue;
-    }
-    EXPECT_EQ(reader.mHostPresetChanges, 1);
+    const std::vector<std::string>& names = before.mNames;
+    const std::vector<std::string>& snapshots = before.mSnapshots;
     const std::vector<std::string> fileNames = {"Warm Pad", "Dark", "Empty"};
     const std::vector<std::string> fileSnapshots = {warm, dark, ""};
     for (int i = 0; i < 3; ++i)
@@ -348,20 +372,11 @@ TEST(PresetFileForms, ParameterBanksOfOtherWritersAndOtherPresetCounts)
   {
     SCOPED_TRACE(c.mName);
     PresetPlugin reader(3, false, false);
-    Prepare(reader);
-    const std::string before = reader.Fingerprint();
-    const std::vector<std::string> names = {reader.GetPresetName(0), reader.GetPresetName(1), reader.GetPresetName(2)};
-    const std::vector<std::string> snapshots = {SnapshotOf(reader, 0), SnapshotOf(reader, 1), SnapshotOf(reader, 2)};
-    const bool accepted = reader.LoadBankFromFXBData(Chunk(c.mFile));
-    EXPECT_EQ(accepted, c.mAccepted);
-    if (accepted != c.mAccepted)
+    PresetsBefore before;
+    if (!LoadBank(reader, c.mFile, c.mAccepted, before))
       continue;
-    if (!c.mAccepted)
-    {
-      EXPECT_EQ(reader.Fingerprint(), before) << "a refused file changes nothing";
-      continue;
-    }
-    EXPECT_EQ(reader.mHostPresetChanges, 1);
+    const std::vector<std::string>& names = before.mNames;
+    const std::vector<std::string>& snapshots = before.mSnapshots;
     EXPECT_EQ(reader.GetCurrentPresetIdx(), c.mCurrent);
     const std::vector<std::string> fileNames = {"Bright", "Dim", "Flat"};
     const std::vector<std::vector<float>> fileValues = {kBright, kDim, kFlat};
