@@ -238,7 +238,14 @@ void X11EditorWindow::Impl::HandleKey(XKeyEvent& event, bool press)
   input.state = event.state;
   input.text = text.c_str();
 
+  // A release goes where its press went: to the host unless the editor took the press (a release whose press came
+  // before the editor had the focus went to the host with it).
+  const bool pressTaken = !press && mKeysTaken.test(event.keycode);
+  if (!press)
+    mKeysTaken.reset(event.keycode);
+
   // Modifier keys only change the state the next keys carry; the editor gets no presses of them.
+  bool taken = false;
   if (!X11IsModifierKey(input.keysym) && !X11IsModifierKey(input.baseKeysym))
   {
     PlatformKeyEvent out;
@@ -250,25 +257,38 @@ void X11EditorWindow::Impl::HandleKey(XKeyEvent& event, bool press)
     if (mGrab)
     {
       mClient.OnGrabbedKey(out); // a menu's key: never the host's
-      return;
+      taken = true;
     }
-    const std::weak_ptr<bool> alive = mAlive;
-    if (mClient.OnKeyEvent(out) || alive.expired())
-      return;
+    else
+    {
+      const std::weak_ptr<bool> alive = mAlive;
+      taken = mClient.OnKeyEvent(out);
+      if (alive.expired())
+        return;
+    }
   }
-  else if (mGrab)
-    return;
+  else
+    taken = mGrab;
 
-  // A key the editor does not use belongs to the host: hand it to the window that embeds the editor. A key that
-  // was itself sent (by an embedder that hands its keys on, or any other client) stays here: sent back, it could
-  // go round between the two for ever.
-  if (event.send_event)
-    return;
+  // A key that was itself sent (by an embedder that hands its keys on, or any other client) stays here: sent back,
+  // it could go round between the two for ever.
+  if (press)
+    mKeysTaken.set(event.keycode, taken || event.send_event);
+  const bool kept = press ? mKeysTaken.test(event.keycode) : pressTaken || event.send_event;
+  if (!kept)
+    ForwardKey(event, press);
+}
+
+void X11EditorWindow::Impl::ForwardKey(const XKeyEvent& event, bool press)
+{
+  // The embedding window often selects no keys itself (Ardour's does not): propagated, the key reaches the nearest
+  // ancestor that takes keys, as one typed into the embedding window would, and the host's shortcuts work while the
+  // editor has the focus.
   ScopedXErrorTrap trap(mDisplay);
   XKeyEvent forward = event;
   forward.window = mParent;
   forward.subwindow = None;
-  XSendEvent(mDisplay, mParent, False, press ? KeyPressMask : KeyReleaseMask, reinterpret_cast<XEvent*>(&forward));
+  XSendEvent(mDisplay, mParent, True, press ? KeyPressMask : KeyReleaseMask, reinterpret_cast<XEvent*>(&forward));
 }
 
 void X11EditorWindow::Impl::OpenInputMethod()

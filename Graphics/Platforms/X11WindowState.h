@@ -8,6 +8,7 @@
 #include <X11/Xlib.h>
 
 #include <algorithm>
+#include <bitset>
 #include <memory>
 #include <string>
 #include <vector>
@@ -115,6 +116,8 @@ struct X11EditorWindow::Impl
   void HandleMotion(const XMotionEvent& event);
   void HandleCrossing(const XCrossingEvent& event, bool enter);
   void HandleKey(XKeyEvent& event, bool press);
+  /** Sends a key the editor does not use on to the host. */
+  void ForwardKey(const XKeyEvent& event, bool press);
   IMouseMod ModifiersOf(unsigned int state) const;
   float ToUI(int devicePixels) const;
   void OpenInputMethod();
@@ -178,6 +181,7 @@ struct X11EditorWindow::Impl
   void NeedFrames(int count) { mPendingFrames = std::max(mPendingFrames, count); }
 
   DoubleClickTracker mClicks;
+  std::bitset<256> mKeysTaken; // X key codes whose press the editor kept, so their releases stay here too
   float mPrevX = 0.f; // last pointer position, UI units
   float mPrevY = 0.f;
 

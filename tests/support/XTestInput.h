@@ -46,7 +46,9 @@ public:
   {
     if (mDisplay && !mAbandoned)
     {
-      if (mParent)
+      if (mTop)
+        XDestroyWindow(mDisplay, mTop);
+      else if (mParent)
         XDestroyWindow(mDisplay, mParent);
       XCloseDisplay(mDisplay);
     }
@@ -56,6 +58,21 @@ public:
   X11Host& operator=(const X11Host&) = delete;
 
   bool Ok() const { return mDisplay && mParent; }
+
+  /** Makes the tree of a host that embeds the editor in a window of its own inside its top window, as Ardour does:
+   *  the parent becomes a child covering the top window that selects no events (keys pass it by); the top window
+   *  keeps taking keys. Returns the top window. */
+  Window AddEmbeddingWindow()
+  {
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(mDisplay, mParent, &attributes);
+    mTop = mParent;
+    mParent = XCreateSimpleWindow(mDisplay, mTop, 0, 0, static_cast<unsigned>(attributes.width),
+                                  static_cast<unsigned>(attributes.height), 0, 0, 0);
+    XMapWindow(mDisplay, mParent);
+    XSync(mDisplay, False);
+    return mTop;
+  }
   Display* GetDisplay() const { return mDisplay; }
   Window Parent() const { return mParent; }
   /** For a server that is going away: the connection is left as it is (closing it would report a lost server). */
@@ -193,6 +210,7 @@ public:
 private:
   Display* mDisplay;
   Window mParent = 0;
+  Window mTop = 0; // the window around the parent, when there is one
   bool mAbandoned = false;
 };
 

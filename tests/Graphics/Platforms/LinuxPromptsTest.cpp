@@ -460,6 +460,68 @@ TEST_F(LinuxPromptsTest, APressOutsideOrTheFocusGoingElsewhereAppliesTheTypedTex
   }
 }
 
+TEST_F(LinuxPromptsTest, KeysTheEditorDoesNotUseReachTheHostsWindowThatTakesKeysAndItsOwnKeysStayInTheEditor)
+{
+  // The host's tree as Ardour makes it: its window takes keys, the window the editor is embedded in takes none.
+  mHost->AddEmbeddingWindow();
+  Open();
+  Display* display = mHost->GetDisplay();
+  // Every key the host's connection has heard since the last call, as "+space" for a press and "-space" for a
+  // release; each must have been sent on by the editor.
+  const auto heard = [&] {
+    std::vector<std::string> keys;
+    XSync(display, False);
+    XEvent event{};
+    while (XCheckMaskEvent(display, KeyPressMask | KeyReleaseMask, &event))
+    {
+      EXPECT_TRUE(event.xkey.send_event);
+      keys.push_back((event.type == KeyPress ? "+" : "-") + std::string(XKeysymToString(XLookupKeysym(&event.xkey, 0))));
+    }
+    return keys;
+  };
+  const auto hostHears = [&](const std::vector<std::string>& want) {
+    std::vector<std::string> got;
+    const bool arrived = RunUntil([&] {
+      for (const std::string& key : heard())
+        got.push_back(key);
+      return got.size() >= want.size();
+    });
+    EXPECT_TRUE(arrived) << "the host heard only " << ::testing::PrintToString(got);
+    EXPECT_EQ(got, want);
+  };
+  const std::vector<std::string> space = {"+space", "-space"};
+
+  // A click on the panel gives the editor the focus; the space bar still reaches the host, press and release.
+  ClickAt(100, 400);
+  ASSERT_TRUE(RunUntil([&] {
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(display, &focus, &revert);
+    return focus == EditorWindow();
+  })) << "the click did not give the editor the focus";
+  heard();
+  Type({XK_space});
+  hostHears(space);
+
+  // A text field's keys stay in the editor, the Return that closes it with its release too.
+  ClickOn(kGainRect);
+  ASSERT_TRUE(RunUntil([&] { return Prompts().IsTextEntryOpen(); })) << "no text field opened";
+  Type({XK_space, XK_4, XK_Return});
+  ASSERT_TRUE(RunUntil([&] { return !Prompts().IsTextEntryOpen(); }));
+  EXPECT_EQ(mPlug->GetParam(kGain)->Value(), 4.0);
+  // So do a menu's.
+  ClickOn(kModeRect);
+  ASSERT_NO_FATAL_FAILURE(WaitForMenu());
+  Type({XK_Down, XK_Escape});
+  ASSERT_TRUE(RunUntil([&] { return !Prompts().IsMenuOpen(); }));
+  Settle();
+  EXPECT_EQ(heard(), std::vector<std::string>{}) << "keys of the field or the menu reached the host";
+
+  // With both closed, the host hears the space bar again.
+  Type({XK_space});
+  hostHears(space);
+}
+
 TEST_F(LinuxPromptsTest, ClosingTheEditorWithAMenuOrAFieldOpenClosesThemCleanly)
 {
   Open();
