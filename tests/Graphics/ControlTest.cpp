@@ -574,15 +574,47 @@ TEST(BitmapControls, AKnobDragWithinOneFrameReachesTheHostWithoutARedraw)
 
 TEST(BitmapControls, ADrawClippedToANeighboursRegionLeavesThePictureToBeDrawnWhole)
 {
-  Editor editor;
-  auto* needle = editor.ui.AttachControl(new IBitmapControl(26, 384, Strip(40, 61 * 20, 61), 7));
-  Tick(editor.ui);
-  // Its value moves without a word (no SetDirty); then a neighbour's region redraws the upper half of it only.
-  needle->SetValue(0.5, 0);
-  IRECTList part;
-  part.Add(IRECT(26, 384, 66, 394));
-  editor.ui.Draw(part);
-  EXPECT_FALSE(static_cast<IBitmapControl*>(needle)->ShowsCurrentPicture());
-  needle->SetDirty(false, -1);
-  EXPECT_FALSE(Tick(editor.ui).empty()) << "the lower half still shows the old frame";
+  struct Case
+  {
+    const char* what;
+    IRECT region; // the neighbour's redrawn region; the control's own place is (26, 384, 66, 404)
+    bool whole;
+  };
+  // Each side three times: cut off by half, by one pixel (its padding is no part of the picture), and a neighbour
+  // ending exactly at the edge, so that only the padding beyond it is drawn (an edge compared with the opposite
+  // edge counts that as whole).
+  const Case cases[] = {
+    {"the left half cut off", IRECT(46, 384, 66, 404), false},
+    {"the right half cut off", IRECT(26, 384, 46, 404), false},
+    {"the upper half cut off", IRECT(26, 394, 66, 404), false},
+    {"the lower half cut off", IRECT(26, 384, 66, 394), false},
+    {"one pixel cut off at the left", IRECT(27, 384, 66, 404), false},
+    {"one pixel cut off at the right", IRECT(26, 384, 65, 404), false},
+    {"one pixel cut off at the top", IRECT(26, 385, 66, 404), false},
+    {"one pixel cut off at the bottom", IRECT(26, 384, 66, 403), false},
+    {"a neighbour ending at its left edge", IRECT(0, 384, 26, 404), false},
+    {"a neighbour starting at its right edge", IRECT(66, 384, 100, 404), false},
+    {"a neighbour ending at its top edge", IRECT(26, 300, 66, 384), false},
+    {"a neighbour starting at its bottom edge", IRECT(26, 404, 66, 500), false},
+    {"a region exactly its place", IRECT(26, 384, 66, 404), true},
+    {"a region around its place", IRECT(0, 300, 100, 500), true},
+  };
+  for (const Case& c : cases)
+  {
+    Editor editor;
+    auto* needle = static_cast<IBitmapControl*>(
+      editor.ui.AttachControl(new IBitmapControl(26, 384, Strip(40, 61 * 20, 61), 7)));
+    Tick(editor.ui);
+    // Its value moves without a word (no SetDirty); then a neighbour's region redraws it, or a part of it.
+    needle->SetValue(0.5, 0);
+    IRECTList part;
+    part.Add(c.region);
+    editor.ui.ClearOps();
+    editor.ui.Draw(part);
+    ASSERT_EQ(editor.ui.OpsNamed("DrawBitmap").size(), 1u) << c.what << ": the region reaches the control";
+    EXPECT_EQ(needle->ShowsCurrentPicture(), c.whole) << c.what;
+    needle->SetDirty(false, -1);
+    EXPECT_EQ(Tick(editor.ui).empty(), c.whole)
+      << c.what << (c.whole ? ": the new frame is on screen already" : ": a part still shows the old frame");
+  }
 }
