@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -79,13 +80,33 @@ bool ReadAll(int fd, IByteChunk& data, int maxBytes)
 
 std::atomic<unsigned> sTempCounter{0};
 
+/** The name of a new file beside path: path's own name and then suffix, the name cut short when both would not fit
+ *  in a name of the folder (between whole UTF-8 characters, for file systems that take only valid ones). */
+std::string TempName(const std::string& path, const std::string& suffix)
+{
+  const size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+  const long folderMax = ::pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
+  const size_t nameMax = folderMax > 0 ? static_cast<size_t>(folderMax) : NAME_MAX;
+  std::string name = path.substr(folder.size());
+  const size_t room = nameMax > suffix.size() ? nameMax - suffix.size() : 0;
+  if (name.size() > room)
+  {
+    size_t cut = room;
+    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xc0) == 0x80) // inside a character
+      --cut;
+    name.resize(cut);
+  }
+  return folder + name + suffix;
+}
+
 /** Opens a new file of our own beside path, under a name that no other file has: O_EXCL refuses one that exists (a
  *  leftover, or a link planted there). -1 with errno set when none can be made. */
 int MakeTempFile(const std::string& path, mode_t mode, std::string& temp)
 {
   for (int attempt = 0; attempt < 100; ++attempt)
   {
-    temp = path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(sTempCounter++);
+    temp = TempName(path, ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(sTempCounter++));
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd >= 0 || errno != EEXIST)
       return fd;
