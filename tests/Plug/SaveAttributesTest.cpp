@@ -27,12 +27,12 @@ namespace {
 struct AttributeCase
 {
   const char* mName;
-  mode_t mMode;                                             // set before the access list, which then sets its bits
-  std::vector<AclEntry> mAcl = {};                          // none when empty
+  mode_t mMode;                       // set before the access list, which then sets its bits
+  std::vector<AclEntry> mAcl = {};    // none when empty
   std::vector<std::pair<std::string, std::string>> mOthers = {}; // further attributes, set before the mode
-  std::vector<AclEntry> mFolderDefault = {};                // the folder's default list, which a new file inherits
-  bool mOwnerReads = true;                                  // false: a save that must read the old file fails
-  bool mReplaced = true;                                    // by a new file; else written in place
+  std::vector<AclEntry> mFolderDefault = {}; // the folder's default list, which a new file inherits
+  bool mOwnerReads = true;            // false: a save that must read the old file fails
+  bool mReplaced = true;              // by a new file; else written in place
 };
 
 /** Sets an attribute, or says why the test cannot run on this file system. */
