@@ -2,9 +2,11 @@
 #include "Plug/PlugFile.h"
 
 #include "Plug/PlugByteChunk.h"
+#include "Plug/PlugFileAttributes.h"
 
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -79,13 +81,33 @@ bool ReadAll(int fd, IByteChunk& data, int maxBytes)
 
 std::atomic<unsigned> sTempCounter{0};
 
+/** The name of a new file beside path: path's own name and then suffix, the name cut short when both would not fit
+ *  in a name of the folder (between whole UTF-8 characters, for file systems that take only valid ones). */
+std::string TempName(const std::string& path, const std::string& suffix)
+{
+  const size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+  const long folderMax = ::pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
+  const size_t nameMax = folderMax > 0 ? static_cast<size_t>(folderMax) : NAME_MAX;
+  std::string name = path.substr(folder.size());
+  const size_t room = nameMax > suffix.size() ? nameMax - suffix.size() : 0;
+  if (name.size() > room)
+  {
+    size_t cut = room;
+    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xc0) == 0x80) // inside a character
+      --cut;
+    name.resize(cut);
+  }
+  return folder + name + suffix;
+}
+
 /** Opens a new file of our own beside path, under a name that no other file has: O_EXCL refuses one that exists (a
  *  leftover, or a link planted there). -1 with errno set when none can be made. */
 int MakeTempFile(const std::string& path, mode_t mode, std::string& temp)
 {
   for (int attempt = 0; attempt < 100; ++attempt)
   {
-    temp = path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(sTempCounter++);
+    temp = TempName(path, ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(sTempCounter++));
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd >= 0 || errno != EEXIST)
       return fd;
@@ -126,36 +148,57 @@ enum class Replaced
 {
   kDone,
   kFailed,       // nothing changed
-  kWriteInPlace, // a new file cannot take the old one's owner and group, or cannot be made beside it
+  kWriteInPlace, // a new file cannot take all the old one has (owner, group, attributes), or cannot be made beside it
 };
 
+/** True when the open file has the owner, group and permissions of existing. */
+bool SameOwnerAndMode(int fd, const struct stat& existing)
+{
+  struct stat info;
+  return ::fstat(fd, &info) == 0 && info.st_uid == existing.st_uid && info.st_gid == existing.st_gid &&
+         (info.st_mode & 07777) == (existing.st_mode & 07777);
+}
+
 /**
- * Writes data to a new file beside target, gives it target's owner, group and permissions and renames it over
- * target, so that a reader sees the old file or the new one and never a part of either.
+ * Writes data to a new file beside target, gives it target's owner, group, permissions and extended attributes
+ * (its access list among them) and renames it over target, so that a reader sees the old file or the new one and
+ * never a part of either. When the new file cannot be made exactly like target, target is to be written in place.
  */
-Replaced ReplaceByRename(const std::string& target, const struct stat& existing, const uint8_t* data, size_t size)
+Replaced ReplaceByRename(const std::string& target, int targetFd, const struct stat& existing, const uint8_t* data,
+                         size_t size)
 {
   std::string temp;
   FileDescriptor file(MakeTempFile(target, 0600, temp));
   if (file.mFd < 0)
     return errno == EACCES || errno == EPERM ? Replaced::kWriteInPlace : Replaced::kFailed;
+  struct RemoveUnlessRenamed
+  {
+    const std::string& mPath;
+    bool mRenamed = false;
+    ~RemoveUnlessRenamed()
+    {
+      if (!mRenamed)
+        ::unlink(mPath.c_str());
+    }
+  } remove{temp};
+
   struct stat made;
   const bool sameOwner = ::fstat(file.mFd, &made) == 0 &&
                          ((made.st_uid == existing.st_uid && made.st_gid == existing.st_gid) ||
                           ::fchown(file.mFd, existing.st_uid, existing.st_gid) == 0);
   if (!sameOwner)
-  {
-    ::unlink(temp.c_str());
     return Replaced::kWriteInPlace;
-  }
-  // After the owner: a change of owner clears the set-id bits. The mode given to open was cut by the umask.
-  bool ok = ::fchmod(file.mFd, existing.st_mode & 07777) == 0 && WriteAll(file.mFd, data, size) &&
-            ::fsync(file.mFd) == 0;
+  // The data first, since a write clears set-id bits; then the mode (the one given to open was cut by the umask),
+  // after the owner, whose change clears them too; then the attributes, as an access list sets the mode's group
+  // bits to its mask. What comes out must equal target, else it is written in place, which keeps everything.
+  if (!WriteAll(file.mFd, data, size) || ::fchmod(file.mFd, existing.st_mode & 07777) != 0)
+    return Replaced::kFailed;
+  if (!CopyExtendedAttributes(targetFd, file.mFd) || !SameOwnerAndMode(file.mFd, existing))
+    return Replaced::kWriteInPlace;
+  bool ok = ::fsync(file.mFd) == 0;
   ok = file.Close() && ok;
-  ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
-  if (!ok)
-    ::unlink(temp.c_str());
-  return ok ? Replaced::kDone : Replaced::kFailed;
+  remove.mRenamed = ok && ::rename(temp.c_str(), target.c_str()) == 0;
+  return remove.mRenamed ? Replaced::kDone : Replaced::kFailed;
 }
 
 /**
@@ -223,7 +266,7 @@ bool ReplaceFile(const char* path, const void* data, size_t size)
   // A file with other names would lose them to a rename.
   if (opened.st_nlink == 1)
   {
-    const Replaced replaced = ReplaceByRename(target, opened, static_cast<const uint8_t*>(data), size);
+    const Replaced replaced = ReplaceByRename(target, file.mFd, opened, static_cast<const uint8_t*>(data), size);
     if (replaced != Replaced::kWriteInPlace)
       return replaced == Replaced::kDone;
   }

@@ -1,6 +1,7 @@
 // Saving program, bank and source files over existing ones: only what the saving user may write, keeping its owner,
 // group, mode and links.
 #include "support/PresetPlugin.h"
+#include "support/PresetSavers.h"
 #include "support/Programs.h"
 #include "support/Unprivileged.h"
 
@@ -8,8 +9,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <functional>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -20,22 +19,6 @@ using namespace plug;
 using namespace plug::test;
 
 namespace {
-
-std::string ReadAll(const std::string& path)
-{
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-std::string Bytes(const IByteChunk& chunk)
-{
-  return std::string(reinterpret_cast<const char*>(chunk.GetData()), static_cast<size_t>(chunk.Size()));
-}
-
-size_t EntriesIn(const std::string& folder)
-{
-  return static_cast<size_t>(std::distance(std::filesystem::directory_iterator(folder), {}));
-}
 
 /** How the saver names the file. */
 enum class Through
@@ -55,14 +38,6 @@ struct FileCase
   Through mThrough;
   bool mSaved;
   mode_t mFolderMode = 0777; // 0555: the folder takes no new file, so none can be renamed over the old one
-};
-
-/** One way of saving: the operation and the file it must leave, given the file's old content. */
-struct Saver
-{
-  const char* mName;
-  std::function<bool(const PresetPlugin&, const char*)> mSave;
-  std::function<std::string(const std::string&)> mAfter;
 };
 
 } // namespace
@@ -89,77 +64,64 @@ TEST(SavePermissions, OnlyFilesTheSaverMayWriteAreSavedAndTheyKeepOwnerGroupMode
   };
 
   PresetPlugin plug;
-  IByteChunk fxp, fxb;
-  ASSERT_TRUE(plug.GetFXPData(fxp));
-  ASSERT_TRUE(plug.GetFXBData(fxb));
-  std::string dumped;
-  {
-    TempFolder scratch;
-    ASSERT_TRUE(plug.DumpMakePresetSrc(scratch.File("dump.cpp").c_str()));
-    dumped = ReadAll(scratch.File("dump.cpp"));
-  }
-  const std::vector<Saver> savers = {
-    {"program", [](const PresetPlugin& p, const char* path) { return p.SavePresetAsFXP(path); },
-     [&fxp](const std::string&) { return Bytes(fxp); }},
-    {"bank", [](const PresetPlugin& p, const char* path) { return p.SaveBankAsFXB(path); },
-     [&fxb](const std::string&) { return Bytes(fxb); }},
-    {"source dump", [](const PresetPlugin& p, const char* path) { return p.DumpMakePresetSrc(path); },
-     [&dumped](const std::string& old) { return old + dumped; }},
-  };
+  const std::vector<Saver> savers = PresetSavers(plug);
+  ASSERT_TRUE(SaversReady(savers));
+  // A short old file, and one longer than every save, whose tail shows when a save written in place leaves it.
+  const std::vector<std::string> olds = {"an earlier file\n", OldFileLongerThanAnySave(savers)};
 
   for (const Saver& s : savers)
     for (const FileCase& c : cases)
-    {
-      SCOPED_TRACE(std::string(s.mName) + ": " + c.mName);
-      TempFolder folder;
-      // A folder the saver may write in: replacing a file there needs no permission on the file itself.
-      ASSERT_EQ(::chmod(folder.Path().c_str(), 0777), 0);
-      struct FolderMode
+      for (const std::string& old : olds)
       {
-        const std::string& mPath;
-        ~FolderMode() { ::chmod(mPath.c_str(), 0777); } // so that the folder can be removed
-      } restore{folder.Path()};
-      const std::string file = folder.File("target");
-      const std::string old = "an earlier file\n";
-      std::string named = file;
-      if (c.mThrough != Through::kDanglingLink)
-      {
-        std::ofstream(file, std::ios::binary) << old;
-        const uid_t owner = c.mSaversFile ? saver.mUid : otherUid;
-        ASSERT_EQ(::chown(file.c_str(), owner, c.mSaversGroup ? saver.mGid : otherGid), 0);
-        ASSERT_EQ(::chmod(file.c_str(), c.mMode), 0);
-      }
-      if (c.mThrough == Through::kSymlink || c.mThrough == Through::kDanglingLink)
-      {
-        named = folder.File("link");
-        std::filesystem::create_symlink(file, named);
-      }
-      else if (c.mThrough == Through::kHardLink)
-      {
-        named = folder.File("second");
-        std::filesystem::create_hard_link(file, named);
-      }
-      struct stat before = {};
-      const bool existed = ::stat(file.c_str(), &before) == 0;
-      const size_t entries = EntriesIn(folder.Path());
-      ASSERT_EQ(::chmod(folder.Path().c_str(), c.mFolderMode), 0);
+        SCOPED_TRACE(std::string(s.mName) + ": " + c.mName + ", old file of " + std::to_string(old.size()) + " bytes");
+        TempFolder folder;
+        // A folder the saver may write in: replacing a file there needs no permission on the file itself.
+        ASSERT_EQ(::chmod(folder.Path().c_str(), 0777), 0);
+        struct FolderMode
+        {
+          const std::string& mPath;
+          ~FolderMode() { ::chmod(mPath.c_str(), 0777); } // so that the folder can be removed
+        } restore{folder.Path()};
+        const std::string file = folder.File("target");
+        std::string named = file;
+        if (c.mThrough != Through::kDanglingLink)
+        {
+          std::ofstream(file, std::ios::binary) << old;
+          const uid_t owner = c.mSaversFile ? saver.mUid : otherUid;
+          ASSERT_EQ(::chown(file.c_str(), owner, c.mSaversGroup ? saver.mGid : otherGid), 0);
+          ASSERT_EQ(::chmod(file.c_str(), c.mMode), 0);
+        }
+        if (c.mThrough == Through::kSymlink || c.mThrough == Through::kDanglingLink)
+        {
+          named = folder.File("link");
+          std::filesystem::create_symlink(file, named);
+        }
+        else if (c.mThrough == Through::kHardLink)
+        {
+          named = folder.File("second");
+          std::filesystem::create_hard_link(file, named);
+        }
+        struct stat before = {};
+        const bool existed = ::stat(file.c_str(), &before) == 0;
+        const size_t entries = EntriesIn(folder.Path());
+        ASSERT_EQ(::chmod(folder.Path().c_str(), c.mFolderMode), 0);
 
-      EXPECT_EQ(RunUnprivileged([&] { return s.mSave(plug, named.c_str()); }), c.mSaved ? 1 : 0);
+        EXPECT_EQ(RunUnprivileged([&] { return s.mSave(plug, named.c_str()); }), c.mSaved ? 1 : 0);
 
-      EXPECT_EQ(EntriesIn(folder.Path()), entries) << "no file made or left behind";
-      const bool viaSymlink = c.mThrough == Through::kSymlink || c.mThrough == Through::kDanglingLink;
-      EXPECT_EQ(std::filesystem::is_symlink(named), viaSymlink) << "a link stays a link";
-      if (!existed)
-      {
-        EXPECT_FALSE(std::filesystem::exists(file));
-        continue;
+        EXPECT_EQ(EntriesIn(folder.Path()), entries) << "no file made or left behind";
+        const bool viaSymlink = c.mThrough == Through::kSymlink || c.mThrough == Through::kDanglingLink;
+        EXPECT_EQ(std::filesystem::is_symlink(named), viaSymlink) << "a link stays a link";
+        if (!existed)
+        {
+          EXPECT_FALSE(std::filesystem::exists(file));
+          continue;
+        }
+        EXPECT_EQ(ReadFileBytes(file), c.mSaved ? s.mAfter(old) : old);
+        struct stat after = {};
+        ASSERT_EQ(::stat(file.c_str(), &after), 0);
+        EXPECT_EQ(after.st_mode & 07777, before.st_mode & 07777);
+        EXPECT_EQ(after.st_gid, before.st_gid);
+        EXPECT_EQ(after.st_uid, before.st_uid);
+        EXPECT_EQ(ReadFileBytes(named), ReadFileBytes(file)) << "every name still names the one file";
       }
-      EXPECT_EQ(ReadAll(file), c.mSaved ? s.mAfter(old) : old);
-      struct stat after = {};
-      ASSERT_EQ(::stat(file.c_str(), &after), 0);
-      EXPECT_EQ(after.st_mode & 07777, before.st_mode & 07777);
-      EXPECT_EQ(after.st_gid, before.st_gid);
-      EXPECT_EQ(after.st_uid, before.st_uid);
-      EXPECT_EQ(ReadAll(named), ReadAll(file)) << "every name still names the one file";
-    }
 }

@@ -1,0 +1,77 @@
+// Saving program, bank and source files under the longest names the file system takes, new files and old ones.
+#include "support/PresetPlugin.h"
+#include "support/PresetSavers.h"
+#include "support/Programs.h"
+#include "support/Unprivileged.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace plug;
+using namespace plug::test;
+
+TEST(SaveNames, AFileOfTheLongestNameIsSavedNewAndOverAnOldOne)
+{
+  struct NameCase
+  {
+    const char* mName;
+    std::string mFileName;
+    bool mExists;
+  };
+  // 255 bytes, the most a name may have on the usual file systems; also in two-byte characters and one more byte,
+  // so that a name cut to fit could split a character.
+  std::string twoByte;
+  while (twoByte.size() < 254)
+    twoByte += "\xc3\xa9"; // e with an acute accent
+  twoByte += "x";
+  const std::vector<NameCase> cases = {
+    {"255 bytes, new", std::string(255, 'n'), false},
+    {"255 bytes, old", std::string(255, 'o'), true},
+    {"255 bytes of two-byte characters, new", twoByte, false},
+    {"255 bytes of two-byte characters, old", twoByte, true},
+  };
+  const UnprivilegedIds saver = Unprivileged();
+  PresetPlugin plug;
+  const std::vector<Saver> savers = PresetSavers(plug);
+  ASSERT_TRUE(SaversReady(savers));
+  const std::string old = OldFileLongerThanAnySave(savers);
+
+  for (const Saver& s : savers)
+    for (const NameCase& c : cases)
+    {
+      SCOPED_TRACE(std::string(s.mName) + ": " + c.mName);
+      ASSERT_EQ(c.mFileName.size(), 255u);
+      TempFolder folder;
+      ASSERT_EQ(::chmod(folder.Path().c_str(), 0777), 0);
+      const std::string file = folder.File(c.mFileName);
+      if (c.mExists)
+      {
+        std::ofstream(file, std::ios::binary) << old;
+        ASSERT_EQ(ReadFileBytes(file), old) << "the test folder's file system takes no name of 255 bytes";
+        ASSERT_EQ(::chown(file.c_str(), saver.mUid, saver.mGid), 0);
+        ASSERT_EQ(::chmod(file.c_str(), 0640), 0);
+      }
+
+      EXPECT_EQ(RunUnprivileged([&] { return s.mSave(plug, file.c_str()); }), 1);
+
+      EXPECT_EQ(EntriesIn(folder.Path()), 1u) << "no file made or left behind";
+      EXPECT_EQ(ReadFileBytes(file), s.mAfter(c.mExists ? old : ""));
+      struct stat after = {};
+      if (::stat(file.c_str(), &after) != 0)
+      {
+        ADD_FAILURE() << "no file under the name";
+        continue;
+      }
+      EXPECT_EQ(after.st_uid, saver.mUid);
+      if (c.mExists)
+      {
+        EXPECT_EQ(after.st_mode & 07777, 0640u);
+      }
+    }
+}
