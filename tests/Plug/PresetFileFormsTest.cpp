@@ -366,6 +366,11 @@ TEST(PresetFileForms, ParameterBanksOfOtherWritersAndOtherPresetCounts)
      bank({bright, ParamsProgram("Dim", {0, 0, 0, 0, 0, 0}, 6), flat}, 3, 1), false, 0, 0},
     {"fewer programs than the count says", bank({bright, dim}, 3, 1), false, 0, 0},
     {"a negative count", bank({bright, dim, flat}, -1, 1), false, 0, 0},
+    // Programs beyond the presets are not loaded, but they must still be programs of this plug-in.
+    {"a fourth program of the state form",
+     bank({bright, dim, flat, ParamsProgram("Full", kFull).replace(8, 4, "FPCh")}, 4, 1), false, 0, 0},
+    {"a fourth program with a parameter more", bank({bright, dim, flat, ParamsProgram("Full", kFull, 6)}, 4, 1), false,
+     0, 0},
   };
 
   for (const Case& c : cases)
