@@ -228,13 +228,12 @@ private:
     int mSnapshotPos = -1;
     int mSnapshotEnd = -1;
   };
-  /** Reads NPresets() records at startPos, checking each snapshot with CheckState; the position after the last,
-   *  or -1. Unless wholeList, the chunk may end after any whole record (a list of fewer presets). records (when
-   *  given) receives them. */
-  int ReadPresetList(const IByteChunk& chunk, int startPos, bool wholeList, std::vector<PresetRecord>* records) const;
-  /** Reads the list as ReadPresetList does and, only when it is readable, gives its records to the presets from 0
-   *  on (the others keep theirs) and recalls the current preset. The position after the list, or -1. */
-  int LoadPresetList(const IByteChunk& chunk, int startPos, bool wholeList);
+  /** Reads nRecords records (at most NPresets()) at startPos, checking each snapshot with CheckState; the position
+   *  after the last, or -1 when one is cut short or refused. records (when given) receives them. */
+  int ReadPresetList(const IByteChunk& chunk, int startPos, int nRecords, std::vector<PresetRecord>* records) const;
+  /** Reads nRecords records as ReadPresetList does and, only when they are readable, gives them to the presets from
+   *  0 on (the others keep theirs) and recalls the current preset. The position after the records, or -1. */
+  int LoadPresetList(const IByteChunk& chunk, int startPos, int nRecords);
   /** The free preset with the lowest index, or null. */
   IPreset* FirstFreePreset() const;
   /** preset takes the current state, and name unless it is null or empty; false, with preset unchanged, when the

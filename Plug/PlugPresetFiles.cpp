@@ -294,12 +294,16 @@ bool IPluginBase::LoadBankFromFXBData(const IByteChunk& data)
     return false;
   const int32_t fxMagic = GetBigEndian(data, kFxMagicPos);
 
+  const int32_t count = GetBigEndian(data, kCountPos);
   if (DoesStateChunks() && fxMagic == kBankStateMagic)
   {
     // The list holds a record for each preset of its writer, which may have had fewer or more than this plug-in:
-    // the records there are (up to this plug-in's presets) are loaded, when all of them can be read.
+    // the count tells a shorter bank from a cut one, so the records it counts (up to this plug-in's presets) must
+    // all be there, and bytes after them are not read. Without a count (0 or less) a cut file looks like a shorter
+    // bank, so then every preset needs its record. A bank that would load nothing is refused.
+    const int nRecords = count > 0 ? std::min(static_cast<int>(count), NPresets()) : NPresets();
     const int pos = StateBlockContentPos(data, kBankHeaderLen);
-    if (pos < 0 || LoadPresetList(data, pos, false) < 0)
+    if (nRecords == 0 || pos < 0 || LoadPresetList(data, pos, nRecords) < 0)
       return false;
     InformHostOfPresetChange();
     return true;
@@ -308,12 +312,11 @@ bool IPluginBase::LoadBankFromFXBData(const IByteChunk& data)
     return false;
 
   // Every program the file counts is checked before the first one is applied. Programs beyond this plug-in's
-  // presets are left out; presets beyond the file's programs keep theirs.
-  const int32_t count = GetBigEndian(data, kCountPos);
+  // presets are left out; presets beyond the file's programs keep theirs. A bank that would load nothing is refused.
   const int64_t programLen = kProgramHeaderLen + 4 * static_cast<int64_t>(NParams());
-  if (count < 0 || kBankHeaderLen + programLen * count > size)
+  const int nLoaded = std::min(std::max(static_cast<int>(count), 0), NPresets());
+  if (nLoaded == 0 || kBankHeaderLen + programLen * count > size)
     return false;
-  const int nLoaded = std::min(static_cast<int>(count), NPresets());
   std::vector<std::string> names;
   std::vector<float> values;
   for (int i = 0; i < count; ++i)

@@ -216,14 +216,12 @@ bool IPluginBase::SerializePresets(IByteChunk& chunk) const
   return true;
 }
 
-int IPluginBase::ReadPresetList(const IByteChunk& chunk, int startPos, bool wholeList,
+int IPluginBase::ReadPresetList(const IByteChunk& chunk, int startPos, int nRecords,
                                 std::vector<PresetRecord>* records) const
 {
   int pos = startPos;
-  for (int i = 0; i < NPresets(); ++i)
+  for (int i = 0; i < nRecords && i < NPresets(); ++i)
   {
-    if (!wholeList && pos == chunk.Size())
-      break; // the list of a writer with fewer presets ends here
     PresetRecord record;
     uint8_t initialized = 0;
     pos = chunk.Get(&initialized, chunk.GetStr(record.mName, pos));
@@ -247,18 +245,18 @@ int IPluginBase::ReadPresetList(const IByteChunk& chunk, int startPos, bool whol
 
 int IPluginBase::CheckPresets(const IByteChunk& chunk, int startPos) const
 {
-  return ReadPresetList(chunk, startPos, true, nullptr);
+  return ReadPresetList(chunk, startPos, NPresets(), nullptr);
 }
 
 int IPluginBase::UnserializePresets(const IByteChunk& chunk, int startPos)
 {
-  return LoadPresetList(chunk, startPos, true);
+  return LoadPresetList(chunk, startPos, NPresets());
 }
 
-int IPluginBase::LoadPresetList(const IByteChunk& chunk, int startPos, bool wholeList)
+int IPluginBase::LoadPresetList(const IByteChunk& chunk, int startPos, int nRecords)
 {
   std::vector<PresetRecord> records;
-  const int endPos = ReadPresetList(chunk, startPos, wholeList, &records);
+  const int endPos = ReadPresetList(chunk, startPos, nRecords, &records);
   if (endPos < 0)
     return -1;
 

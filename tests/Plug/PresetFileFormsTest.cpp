@@ -303,6 +303,20 @@ TEST(PresetFileForms, StateBanksOfOtherWritersAndOtherPresetCounts)
     {"bytes after the last preset", bank(three, 3) + std::string(12, '\0'), true, 3},
     {"a list cut inside its second record", bank(two, 2).substr(0, 160 + 8 + 4 + 8 + 1 + warm.size() + 6), false, 0},
     {"a list that ends inside a third record's name", bank(two + NativeInt(40) + "Emp", 3), false, 0},
+    // A bank holds at least one record, and as many as the smaller of its count and the presets: fewer is a cut file.
+    {"cut after the bank length field (160 bytes)", bank(three, 3).substr(0, 160), false, 0},
+    {"cut after the version marker (168 bytes)", bank(three, 3).substr(0, 168), false, 0},
+    {"count 3, cut after the first record", bank(Record("Warm Pad", warm), 3), false, 0},
+    {"count 3, cut after the second record", bank(two, 3), false, 0},
+    {"count 1 and no record", bank("", 1), false, 0},
+    {"count 0 and no record", bank("", 0), false, 0},
+    {"count 4, cut after the third record: the presets are all there", bank(three, 4), true, 3},
+    {"count 1: the records after the first are bytes after the bank", bank(three, 1), true, 1},
+    {"count 2: a cut third record is after the bank", bank(two + NativeInt(40) + "Emp", 2), true, 2},
+    // Without a count (0 or less) a cut file cannot be told from a shorter bank: each preset needs its record.
+    {"count 0, two records", bank(two, 0), false, 0},
+    {"count -1, two records", bank(two, -1), false, 0},
+    {"count -1, three records", bank(three, -1), true, 3},
   };
 
   for (const Case& c : cases)
@@ -366,6 +380,13 @@ TEST(PresetFileForms, ParameterBanksOfOtherWritersAndOtherPresetCounts)
      bank({bright, ParamsProgram("Dim", {0, 0, 0, 0, 0, 0}, 6), flat}, 3, 1), false, 0, 0},
     {"fewer programs than the count says", bank({bright, dim}, 3, 1), false, 0, 0},
     {"a negative count", bank({bright, dim, flat}, -1, 1), false, 0, 0},
+    {"count 0 and no program", bank({}, 0, 0), false, 0, 0},
+    {"count 0 before whole programs", bank({bright, dim, flat}, 0, 0), false, 0, 0},
+    // Programs beyond the presets are not loaded, but they must still be programs of this plug-in.
+    {"a fourth program of the state form",
+     bank({bright, dim, flat, ParamsProgram("Full", kFull).replace(8, 4, "FPCh")}, 4, 1), false, 0, 0},
+    {"a fourth program with a parameter more", bank({bright, dim, flat, ParamsProgram("Full", kFull, 6)}, 4, 1), false,
+     0, 0},
   };
 
   for (const Case& c : cases)

@@ -325,6 +325,26 @@ TEST(PresetFileRoundTrip, AProgramLoadWithNoPresetLeftStillRunsTheHandlers)
   EXPECT_EQ(reader.mEditorUpdates, 1);
 }
 
+TEST(PresetFileRoundTrip, ABankIsRefusedByAPlugInWithNoPresetToLoadItInto)
+{
+  for (bool stateChunks : {true, false})
+  {
+    SCOPED_TRACE(stateChunks ? "state form" : "parameter form");
+    PresetPlugin writer(3, stateChunks, stateChunks);
+    FillPresets(writer);
+    IByteChunk data;
+    ASSERT_TRUE(writer.GetFXBData(data));
+
+    PresetPlugin reader(2, stateChunks, stateChunks);
+    reader.PruneUninitializedPresets();
+    ASSERT_EQ(reader.NPresets(), 0);
+    reader.SetNormalized({0.3, 0.75, 1.0, 0.0, 0.6});
+    const std::string before = reader.Fingerprint();
+    EXPECT_FALSE(reader.LoadBankFromFXBData(data));
+    EXPECT_EQ(reader.Fingerprint(), before);
+  }
+}
+
 // ---- Refusal ----
 
 namespace {
@@ -337,10 +357,8 @@ struct DamageCase
   Damage damage;
 };
 
-/** Every cut of file (but those at wholeCuts, which leave a whole file of another kind) and every case of damage:
- *  refused, with nothing changed. */
-void ExpectRefused(bool bank, const std::string& file, const std::vector<DamageCase>& cases, PresetPlugin& reader,
-                   const std::vector<size_t>& wholeCuts = {})
+/** Every cut of file and every case of damage: refused, with nothing changed. */
+void ExpectRefused(bool bank, const std::string& file, const std::vector<DamageCase>& cases, PresetPlugin& reader)
 {
   const auto load = [&](const std::string& bytes) {
     const IByteChunk chunk = Chunk(bytes);
@@ -348,13 +366,7 @@ void ExpectRefused(bool bank, const std::string& file, const std::vector<DamageC
   };
   const std::string before = reader.Fingerprint();
   for (size_t size = 0; size < file.size(); ++size)
-  {
-    const bool whole = std::find(wholeCuts.begin(), wholeCuts.end(), size) != wholeCuts.end();
-    if (!whole)
-    {
-      EXPECT_FALSE(load(file.substr(0, size))) << "cut at " << size;
-    }
-  }
+    EXPECT_FALSE(load(file.substr(0, size))) << "cut at " << size;
   for (const DamageCase& c : cases)
   {
     std::string damaged = file;
@@ -457,15 +469,10 @@ TEST(PresetFileRefusal, DamagedBankFilesInTheStateForm)
   // The first record's name length, pointing past the list.
   cases.push_back({"name length past the end", [](std::string& f) { f[168] = '\x7f'; }});
 
-  // A cut after a whole record leaves the bank of a plug-in with fewer presets: after the header, the marker, the
-  // first and the second record.
-  std::vector<size_t> recordEnds = {160, 168};
-  for (int i = 0; i < 2; ++i)
-    recordEnds.push_back(recordEnds.back() + 4 + std::strlen(writer.GetPresetName(i)) + 1 +
-                         static_cast<size_t>(writer.GetPreset(i)->mChunk.Size()));
+  // The bank counts three presets, so every cut is refused, also those after the header, the marker or a record.
   PresetPlugin reader;
   PrepareReader(reader);
-  ExpectRefused(true, Bytes(data), cases, reader, recordEnds);
+  ExpectRefused(true, Bytes(data), cases, reader);
 
   // A bank whose last snapshot the plug-in's check refuses: the presets before it must not be loaded either.
   PresetPlugin longLabel;
@@ -474,7 +481,7 @@ TEST(PresetFileRefusal, DamagedBankFilesInTheStateForm)
   longLabel.RestorePreset(2);
   IByteChunk refused;
   ASSERT_TRUE(longLabel.GetFXBData(refused));
-  ExpectRefused(true, Bytes(refused), {}, reader, recordEnds);
+  ExpectRefused(true, Bytes(refused), {}, reader);
 }
 
 TEST(PresetFileRefusal, DamagedBankFilesInTheParameterForm)

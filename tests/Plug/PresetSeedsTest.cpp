@@ -77,6 +77,11 @@ TEST(PresetFuzzSeeds, EachSeedIsAcceptedOnlyWhereItsNameSays)
     {"bank-state-two-presets.fxb", EPresetReader::kBankFile, true, false},
     {"bank-state-four-presets.fxb", EPresetReader::kBankFile, true, false},
     {"bank-params-four-programs.fxb", EPresetReader::kBankFile, true, true},
+    {"bank-state-cut.fxb", EPresetReader::kBankFile, false, false},
+    {"bank-state-empty.fxb", EPresetReader::kBankFile, false, false},
+    {"bank-state-no-count.fxb", EPresetReader::kBankFile, true, false},
+    {"bank-params-none.fxb", EPresetReader::kBankFile, false, false},
+    {"bank-params-fourth-other-form.fxb", EPresetReader::kBankFile, false, false},
     {"list-labelled.bin", EPresetReader::kPresetList, true, false},
     {"list-plain.bin", EPresetReader::kPresetList, false, true},
   };
