@@ -1,6 +1,7 @@
 // KVOR's bank files: a bank cut short is refused and leaves the user's unsaved settings and the preset as they were.
 #include "Examples/KVOR/KVOR.h"
 #include "Plug/PlugByteChunk.h"
+#include "support/KvorInstance.h"
 
 #include <gtest/gtest.h>
 
@@ -11,14 +12,7 @@ using namespace plug;
 
 namespace {
 
-/** The object the factory makes; released through its reference count as a host would. */
-struct Instance
-{
-  Instance() : plug(MakePlug(InstanceInfo())) {}
-  ~Instance() { plug->release(); }
-  KVOR* operator->() const { return plug; }
-  KVOR* plug;
-};
+using Instance = plug::test::KvorInstance;
 
 std::string Bytes(const IByteChunk& chunk)
 {

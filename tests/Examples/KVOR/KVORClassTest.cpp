@@ -1,6 +1,7 @@
 // Tests of the KVOR plug-in class on its own: parameters, derived values before any host, state layout.
 #include "Examples/KVOR/KVOR.h"
 #include "Plug/PlugByteChunk.h"
+#include "support/KvorInstance.h"
 #include "support/DirectProcessing.h"
 #include "support/FakeRunLoop.h"
 #include "support/RecordingGraphics.h"
@@ -18,14 +19,7 @@ using namespace plug;
 
 namespace {
 
-/** The object the factory makes; released through its reference count as a host would. */
-struct Instance
-{
-  Instance() : plug(MakePlug(InstanceInfo())) {}
-  ~Instance() { plug->release(); }
-  KVOR* operator->() const { return plug; }
-  KVOR* plug;
-};
+using Instance = plug::test::KvorInstance;
 
 } // namespace
 
