@@ -22,13 +22,19 @@ using math::Path;
  * The renders are compared bit for bit across processes too: the native run records the widest path's output
  * in the file named by KVOR_CHAIN_BITS_RECORD, and a run under an emulated CPU compares each kernel path it runs
  * with the file named by KVOR_CHAIN_BITS_EXPECT. Their inputs are therefore made without the C library's
- * functions, whose last bit may differ between CPUs: integer noise, triangle waves and settings on the knobs'
- * grids, at the common rates.
+ * functions, whose last bit may differ between CPUs: integer noise, triangle waves, and settings from integers.
+ * Some cases hold one setting; the automated ones change it every few blocks, so the input gain ramps and the
+ * compressor's settings change on a block's first sample. The settings lie on the knobs' grids (steps of 0.1 dB
+ * and 10 Hz) and the rates are common ones: there the coefficients, which the chain computes with the C library's
+ * pow, tan and exp, have the same bits on every CPU (none of the grid's values at 44.1, 48, 88.2 or 96 kHz
+ * differs between the C library's code for CPUs with FMA and AVX2 and its code for the others).
  */
 
-constexpr int kCases = 40;
+constexpr int kGridCases = 40;
+constexpr int kAutomatedCases = 20;
+constexpr int kCases = kGridCases + kAutomatedCases;
 constexpr int kFramesPerCase = 12000;
-constexpr double kRates[] = {44100.0, 48000.0, 96000.0};
+constexpr double kRates[] = {44100.0, 48000.0, 88200.0, 96000.0};
 
 class Lcg
 {
@@ -50,12 +56,29 @@ private:
 
 struct Case
 {
-  ChainSettings settings;
+  ChainSettings settings; // the first block's
   double rate;
   uint64_t seed;
+  bool automated;
 };
 
 /** Mostly with the compressor at work, its amount anywhere in the knob's range; sometimes off or at 0. */
+ChainSettings GridSettings(Lcg& rng)
+{
+  ChainSettings s;
+  s.inputGain = rng.Int(50, 400) / 100.0;
+  s.outputGain = rng.Int(50, 200) / 100.0;
+  s.compAmount = rng.Chance(0.1) ? 0.0 : rng.Int(1, 300) * 0.1 * 1.5;
+  s.lowGainDb = rng.Int(-150, 150) * 0.1;
+  s.midGainDb = rng.Int(-120, 120) * 0.1;
+  s.midFreqHz = rng.Int(15, 700) * 0.01 * 1000.0;
+  s.highGainDb = rng.Int(-150, 150) * 0.1;
+  s.eqOn = rng.Chance(0.7) ? 1 : 0;
+  s.compOn = rng.Chance(0.85) ? 1 : 0;
+  s.oversampling = rng.Chance(0.5) ? 2 : 0;
+  return s;
+}
+
 std::vector<Case> Cases()
 {
   Lcg rng(2024);
@@ -63,18 +86,9 @@ std::vector<Case> Cases()
   for (int i = 0; i < kCases; ++i)
   {
     Case c;
-    ChainSettings& s = c.settings;
-    s.inputGain = rng.Int(50, 400) / 100.0;
-    s.outputGain = rng.Int(50, 200) / 100.0;
-    s.compAmount = rng.Chance(0.1) ? 0.0 : rng.Int(1, 300) * 0.1 * 1.5;
-    s.lowGainDb = rng.Int(-150, 150) * 0.1;
-    s.midGainDb = rng.Int(-120, 120) * 0.1;
-    s.midFreqHz = rng.Int(15, 700) * 0.01 * 1000.0;
-    s.highGainDb = rng.Int(-150, 150) * 0.1;
-    s.eqOn = rng.Chance(0.7) ? 1 : 0;
-    s.compOn = rng.Chance(0.85) ? 1 : 0;
-    s.oversampling = rng.Chance(0.5) ? 2 : 0;
-    c.rate = kRates[rng.Int(0, 2)];
+    c.automated = i >= kGridCases;
+    c.settings = GridSettings(rng);
+    c.rate = kRates[rng.Int(0, 3)];
     c.seed = rng.Next();
     cases.push_back(c);
   }
@@ -122,15 +136,18 @@ Render RenderOn(Path path)
     chain.Reset(c.rate);
     Signal(c.seed, l, r);
     Lcg blocks(c.seed ^ 0x5a5a);
+    ChainSettings s = c.settings;
     for (int pos = 0; pos < kFramesPerCase;)
     {
       const int n = std::min(blocks.Chance(0.2) ? blocks.Int(1, 9) : blocks.Int(10, 700), kFramesPerCase - pos);
+      if (c.automated && pos > 0 && blocks.Chance(0.5))
+        s = GridSettings(blocks);
       const double* ins[2] = {l.data() + pos, r.data() + pos};
       double* outs[2] = {ol.data() + pos, orr.data() + pos};
-      chain.ProcessBlock(ins, outs, n, c.settings, c.rate);
+      chain.ProcessBlock(ins, outs, n, s, c.rate);
       pos += n;
     }
-    if (c.settings.compOn != 0 && chain.GetMeterReading() > 0.01)
+    if (s.compOn != 0 && chain.GetMeterReading() > 0.01)
       ++out.compressing;
     out.samples.insert(out.samples.end(), ol.begin(), ol.end());
     out.samples.insert(out.samples.end(), orr.begin(), orr.end());
@@ -162,14 +179,16 @@ std::string Differences(const std::vector<double>& got, const std::vector<double
   if (count == 0)
     return "";
   const size_t index = first / perCase, within = first % perCase;
-  const ChainSettings& s = cases[index].settings;
+  const Case& c = cases[index];
+  const ChainSettings& s = c.settings;
   char text[400];
   std::snprintf(text, sizeof text,
-                "%zu samples in %zu cases differ, by %.3g at most; the first in case %zu (%s channel, frame %zu: %a, not %a), with "
-                "compressor %s, amount %g, equaliser %s, oversampling %s, at %g Hz",
-                count, casesDiffering, largest, index, within < kFramesPerCase ? "left" : "right", within % kFramesPerCase,
-                got[first], want[first], s.compOn != 0 ? "on" : "off", s.compAmount, s.eqOn != 0 ? "on" : "off",
-                s.oversampling != 0 ? "on" : "off", cases[index].rate);
+                "%zu samples in %zu cases differ, by %.3g at most; the first in case %zu (%s channel, frame %zu: %a, "
+                "not %a), at %g Hz, %s compressor %s, amount %g, equaliser %s, oversampling %s",
+                count, casesDiffering, largest, index, within < kFramesPerCase ? "left" : "right",
+                within % kFramesPerCase, got[first], want[first], c.rate,
+                c.automated ? "automated, starting with" : "with", s.compOn != 0 ? "on" : "off", s.compAmount,
+                s.eqOn != 0 ? "on" : "off", s.oversampling != 0 ? "on" : "off");
   return text;
 }
 
