@@ -23,8 +23,13 @@ struct ChainSettings
  * for a whole chunk in one vector pass. With the C library's tanh, atan, exp and log, every output sample has
  * exactly the bits of the plain per-sample formulation: the same operations in the same order on each channel.
  * With the project's kernels (the default) only those functions' results differ, by a few units in their last
- * place, and the output stays within 1e-12 of it; every kernel path gives the same bits, on every CPU that runs
- * it, as no sample's value depends on the C library's choice of code for the CPU. Nothing here allocates.
+ * place, and the output stays within 1e-12 of it. Every kernel path gives the same bits on every CPU that runs
+ * it, as long as the coefficients do: they come from the C library's pow, tan and exp once per setting or rate,
+ * and the C library picks its code by the CPU (with FMA and AVX2 or without), which changes the last bit of a
+ * few values in ten thousand off the knobs' 0.1 dB grid or at uncommon rates (none on the grid at 44.1 to 96 kHz).
+ * Kernels for pow and tan would make them the same everywhere, but their own last-bit departures from the C
+ * library's, on every CPU, move the output further than 1e-12 from the per-sample formulation. Nothing here
+ * allocates.
  *
  * A new input gain is reached by a ramp, and the output divides out the gain that each leaving sample received
  * at the input, however long ago: a gain change never shows as a burst or a gap while samples of the old gain
