@@ -1,4 +1,4 @@
-// Cost per value of tanh, atan, exp and the effect's saturation on every path this CPU runs.
+// Cost per value of tanh, atan, exp, log and the effect's saturation on every path this CPU runs.
 #include "Examples/KVOR/MathKernels.h"
 
 #include <benchmark/benchmark.h>
@@ -53,6 +53,7 @@ void TanhWide(benchmark::State& state) { Run(state, math::Tanh, -3.0, 3.0); }
 void Atan(benchmark::State& state) { Run(state, math::Atan, -0.4, 0.4); }
 void AtanWide(benchmark::State& state) { Run(state, math::Atan, -4.0, 4.0); }
 void Exp(benchmark::State& state) { Run(state, math::Exp, -10.0, 0.0); } // the compressor's gains
+void Log(benchmark::State& state) { Run(state, math::Log, 1e-4, 2.0); } // the compressor's envelopes
 void Saturate(benchmark::State& state) { Run(state, math::Saturate, -0.7, 0.7); }
 void SaturateWide(benchmark::State& state) { Run(state, math::Saturate, -2.0, 2.0); }
 
@@ -70,5 +71,6 @@ BENCHMARK(TanhWide)->Apply(Paths);
 BENCHMARK(Atan)->Apply(Paths);
 BENCHMARK(AtanWide)->Apply(Paths);
 BENCHMARK(Exp)->Apply(Paths);
+BENCHMARK(Log)->Apply(Paths);
 BENCHMARK(Saturate)->Apply(Paths);
 BENCHMARK(SaturateWide)->Apply(Paths);

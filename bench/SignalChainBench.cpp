@@ -103,6 +103,17 @@ void KernelsAutomatedInput(benchmark::State& state)
   RunChain(state, chain, true);
 }
 void Fast(benchmark::State& state) { ChainOn(state, math::Path::kLibm); }
+/** Each kernel path, the narrower ones too, as a CPU without AVX-512 or AVX2 would run it. */
+void KernelPath(benchmark::State& state)
+{
+  const auto path = static_cast<math::Path>(state.range(3));
+  if (!math::Available(path))
+  {
+    state.SkipWithError("this CPU lacks the path");
+    return;
+  }
+  ChainOn(state, path);
+}
 void Reference(benchmark::State& state)
 {
   plug::test::ReferenceChain chain;
@@ -118,9 +129,18 @@ void Combinations(benchmark::internal::Benchmark* b)
         b->Args({block, eq, os});
 }
 
+void PathCombinations(benchmark::internal::Benchmark* b)
+{
+  b->ArgNames({"block", "eq", "os", "path"});
+  for (int64_t os : {0, 1})
+    for (math::Path path : {math::Path::kScalar, math::Path::kAvx2, math::Path::kAvx512})
+      b->Args({512, 1, os, static_cast<int64_t>(path)});
+}
+
 } // namespace
 
 BENCHMARK(Kernels)->Apply(Combinations);
+BENCHMARK(KernelPath)->Apply(PathCombinations);
 BENCHMARK(KernelsAutomatedInput)->Apply(Combinations);
 BENCHMARK(Fast)->Apply(Combinations);
 BENCHMARK(Reference)->Apply(Combinations);

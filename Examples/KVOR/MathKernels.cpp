@@ -28,6 +28,12 @@ void LibmExp(const double* in, double* out, int n)
     out[i] = std::exp(in[i]);
 }
 
+void LibmLog(const double* in, double* out, int n)
+{
+  for (int i = 0; i < n; ++i)
+    out[i] = std::log(in[i]);
+}
+
 void LibmSaturate(const double* in, double* out, int n)
 {
   for (int i = 0; i < n; ++i)
@@ -40,7 +46,7 @@ void LibmSaturate(const double* in, double* out, int n)
   }
 }
 
-constexpr KernelTable kLibmKernels{Path::kLibm, LibmTanh, LibmAtan, LibmExp, LibmSaturate};
+constexpr KernelTable kLibmKernels{Path::kLibm, LibmTanh, LibmAtan, LibmExp, LibmLog, LibmSaturate};
 
 CpuFeatures Detect()
 {
@@ -143,6 +149,7 @@ const char* PathName(Path path)
 void Tanh(Path path, const double* in, double* out, int n) { TableForThisCpu(path).tanh(in, out, n); }
 void Atan(Path path, const double* in, double* out, int n) { TableForThisCpu(path).atan(in, out, n); }
 void Exp(Path path, const double* in, double* out, int n) { TableForThisCpu(path).exp(in, out, n); }
+void Log(Path path, const double* in, double* out, int n) { TableForThisCpu(path).log(in, out, n); }
 void Saturate(Path path, const double* in, double* out, int n) { TableForThisCpu(path).saturate(in, out, n); }
 
 } // namespace math

@@ -1,4 +1,4 @@
-// Array kernels for tanh, atan, exp and the effect's saturation: the C library's or the project's vector code.
+// Array kernels for tanh, atan, exp, log and the effect's saturation: the C library's or the project's vector code.
 #pragma once
 
 namespace kvor {
@@ -64,6 +64,7 @@ const char* PathName(Path path);
 void Tanh(Path path, const double* in, double* out, int n);
 void Atan(Path path, const double* in, double* out, int n);
 void Exp(Path path, const double* in, double* out, int n);
+void Log(Path path, const double* in, double* out, int n);
 
 /**
  * The effect's fixed waveshaper, v - atan(tanh(v^2) 1e-5 + tanh(v^3) 0.001) + atan(v^7) (-0.0001), with its

@@ -261,6 +261,51 @@ inline Vd AtanLanes(Vd x)
   return WithSignOf(AtanReduced(num / den, baseHi, baseLo), x);
 }
 
+/**
+ * (log(1 + f) - f + f^2 / 2) / s - f^2 / 2 as a series in z = s^2, s = f / (2 + f): log(1 + f) = 2 atanh s, whose
+ * terms are 2 s^(2i+1) / (2i + 1). With |s| <= 0.1716 (m between sqrt(1/2) and sqrt 2) the terms left out after
+ * z^10 are below 1e-18 of the result.
+ */
+constexpr double kLogSeries[10] = {2.0 / 3.0,  2.0 / 5.0,  2.0 / 7.0,  2.0 / 9.0,  2.0 / 11.0,
+                                   2.0 / 13.0, 2.0 / 15.0, 2.0 / 17.0, 2.0 / 19.0, 2.0 / 21.0};
+constexpr uint64_t kSqrtHalfBits = 0x3fe6a09e667f3bcdull; // sqrt(1/2), where the mantissa's range starts
+
+/**
+ * log x = k ln2 + log m with m = 1 + f in [sqrt(1/2), sqrt 2), and log(1 + f) = f - f^2/2 + s (f^2/2 + R) with
+ * k ln2 added as its high part last (Cody and Waite): f and k ln2hi are exact, so near x = 1 and near powers of
+ * two the result keeps its full precision.
+ */
+inline Vd LogLanes(Vd x)
+{
+  const Vd one = Splat(1.0);
+  // Subnormals are brought into the normal range first, their exponent corrected below.
+  const Vm subnormal = Less(x, Splat(0x1p-1022));
+  const Vd scaled = Select(subnormal, x * Splat(0x1p54), x);
+  // The exponent counted from sqrt(1/2)'s, as a two's complement integer: m keeps the remaining bits.
+  const Vu offset = Bits(scaled) - SplatU(kSqrtHalfBits);
+  const Vu k = (Vu) ((Vm) offset >> 52);
+  const Vd m = FromBits(Bits(scaled) - (k << 52));
+  // k as a double: added to 1.5 * 2^52's bits it sits in the low mantissa bits (|k| stays far below 2^51).
+  const Vd shifter = Splat(kShifter);
+  const Vd kd = (FromBits(Bits(shifter) + k) - shifter) - Select(subnormal, Splat(54.0), Splat(0.0));
+
+  const Vd f = m - one;
+  const Vd s = f / (Splat(2.0) + f);
+  const Vd z = s * s;
+  const Vd hfsq = Splat(0.5) * f * f;
+  const Vd r = z * Horner(kLogSeries, z);
+  const Vd logm = Fma(s, hfsq + r, kd * Splat(kLn2Lo));
+  const Vd result = kd * Splat(kLn2Hi) - ((hfsq - logm) - f);
+
+  // log 0 = -inf, log inf = inf, and NaN for NaN and every negative number.
+  const Vd inf = Splat(__builtin_inf());
+  const Vm finitePositive = Greater(x, Splat(0.0)) & Less(x, inf);
+  if (All(finitePositive))
+    return result;
+  const Vd special = Select((Vm) (x == Splat(0.0)), -inf, Select((Vm) (x == inf), inf, Splat(__builtin_nan(""))));
+  return Select(finitePositive, result, special);
+}
+
 /** The effect's waveshaper, with its own operations in their order and the kernels for tanh and atan. */
 inline Vd SaturateLanes(Vd v)
 {
@@ -296,6 +341,7 @@ inline void Map(const double* in, double* out, int n, F f)
 void TanhArray(const double* in, double* out, int n) { Map(in, out, n, [](Vd x) { return TanhLanes(x); }); }
 void AtanArray(const double* in, double* out, int n) { Map(in, out, n, [](Vd x) { return AtanLanes(x); }); }
 void ExpArray(const double* in, double* out, int n) { Map(in, out, n, [](Vd x) { return ExpLanes(x); }); }
+void LogArray(const double* in, double* out, int n) { Map(in, out, n, [](Vd x) { return LogLanes(x); }); }
 void SaturateArray(const double* in, double* out, int n)
 {
   Map(in, out, n, [](Vd x) { return SaturateLanes(x); });
@@ -305,7 +351,7 @@ constexpr Path kBuiltPath = kLanes == 8 ? Path::kAvx512 : kLanes == 4 ? Path::kA
 
 } // namespace
 
-const KernelTable KVOR_MATH_TABLE = {kBuiltPath, TanhArray, AtanArray, ExpArray, SaturateArray};
+const KernelTable KVOR_MATH_TABLE = {kBuiltPath, TanhArray, AtanArray, ExpArray, LogArray, SaturateArray};
 
 } // namespace math
 } // namespace kvor

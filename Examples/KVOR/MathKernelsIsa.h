@@ -13,6 +13,7 @@ struct KernelTable
   void (*tanh)(const double* in, double* out, int n);
   void (*atan)(const double* in, double* out, int n);
   void (*exp)(const double* in, double* out, int n);
+  void (*log)(const double* in, double* out, int n);
   void (*saturate)(const double* in, double* out, int n);
 };
 

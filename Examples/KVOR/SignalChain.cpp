@@ -550,9 +550,14 @@ void SignalChain::GainRun(int begin, int end)
       mGain[i] = 1.0;
     return;
   }
+  // The logarithm comes from the math path as the exponential does: the C library picks its own code by the
+  // CPU, so its last bit would differ between machines that run the same kernels.
+  for (int i = begin; i < end; ++i)
+    mGain[i] = std::fabs(mEnv[i]);
+  math::Log(mMath, mGain + begin, mGain + begin, end - begin);
   for (int i = begin; i < end; ++i)
   {
-    const double level = std::log(std::fabs(mEnv[i])) * kDbPerNeper;
+    const double level = mGain[i] * kDbPerNeper;
     double g;
     if (kneeWidth > 0.0 && kneeLow < level && level < kneeHigh)
     {

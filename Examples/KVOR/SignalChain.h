@@ -20,10 +20,16 @@ struct ChainSettings
 /**
  * Both channels of the effect, processed together in SIMD lanes and in stages over chunks of samples, so that
  * the long filter sums of several samples overlap and the saturation and the compressor's gain are computed
- * for a whole chunk in one vector pass. With the C library's tanh, atan and exp, every output sample has
+ * for a whole chunk in one vector pass. With the C library's tanh, atan, exp and log, every output sample has
  * exactly the bits of the plain per-sample formulation: the same operations in the same order on each channel.
  * With the project's kernels (the default) only those functions' results differ, by a few units in their last
- * place, and the output stays within 1e-12 of it. Nothing here allocates.
+ * place, and the output stays within 1e-12 of it. Every kernel path gives the same bits on every CPU that runs
+ * it, as long as the coefficients do: they come from the C library's pow, tan and exp once per setting or rate,
+ * and the C library picks its code by the CPU (with FMA and AVX2 or without), which changes the last bit of a
+ * few values in ten thousand off the knobs' 0.1 dB grid or at uncommon rates (none on the grid at 44.1 to 96 kHz).
+ * Kernels for pow and tan would make them the same everywhere, but their own last-bit departures from the C
+ * library's, on every CPU, move the output further than 1e-12 from the per-sample formulation. Nothing here
+ * allocates.
  *
  * A new input gain is reached by a ramp, and the output divides out the gain that each leaving sample received
  * at the input, however long ago: a gain change never shows as a burst or a gap while samples of the old gain
@@ -62,7 +68,7 @@ public:
   void LimitVectorWidth(int doubles);
 
   /**
-   * Takes tanh, atan and exp from the given path (math::DefaultPath() at construction); a path the CPU cannot
+   * Takes tanh, atan, exp and log from the given path (math::DefaultPath() at construction); a path the CPU cannot
    * run is replaced by the widest one it can. The kernel paths all give the same bits.
    */
   void UseMathPath(math::Path path);
@@ -109,7 +115,7 @@ private:
   void ClearNonFiniteState();
 
   int mFirWidth; // doubles per vector in the filter sums
-  math::Path mMath; // where tanh, atan and exp come from
+  math::Path mMath; // where tanh, atan, exp and log come from
 
   // Sample rate and the values derived from it or from the block's settings.
   double mRate = 48000.0;

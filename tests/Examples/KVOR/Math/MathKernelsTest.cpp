@@ -79,14 +79,17 @@ struct Function
 double LibmTanh(double x) { return std::tanh(x); }
 double LibmAtan(double x) { return std::atan(x); }
 double LibmExp(double x) { return std::exp(x); }
+double LibmLog(double x) { return std::log(x); }
 long double PreciseTanh(long double x) { return std::tanh(x); }
 long double PreciseAtan(long double x) { return std::atan(x); }
 long double PreciseExp(long double x) { return std::exp(x); }
+long double PreciseLog(long double x) { return std::log(x); }
 
 const Function kFunctions[] = {
   {"tanh", LibmTanh, PreciseTanh, math::Tanh, -20.0, 20.0},
   {"atan", LibmAtan, PreciseAtan, math::Atan, -1e4, 1e4},
   {"exp", LibmExp, PreciseExp, math::Exp, -746.0, 710.0},
+  {"log", LibmLog, PreciseLog, math::Log, 0.0, 4.0},
 };
 
 /** Arguments: dense uniform, dense around the reduction bounds, every exponent, and random bit patterns. */
@@ -99,8 +102,10 @@ std::vector<double> Arguments(const Function& f)
     v.push_back(f.denseLo + (f.denseHi - f.denseLo) * (i + 0.5) / dense);
   for (int i = 0; i < dense; ++i)
     v.push_back(rng.Uniform(f.denseLo, f.denseHi));
-  // Around 0 and the places where the reductions switch (multiples of ln2 / 2, tan(pi/8), tan(3pi/8), 1).
-  const double bounds[] = {0.0, 0.34657359027997264, 0.4142135623730951, 0.5493061443340549, 1.0, 2.414213562373095, 22.0};
+  // Around 0 and the places where the reductions switch (multiples of ln2 / 2, tan(pi/8), tan(3pi/8), 1, and the
+  // logarithm's sqrt(1/2) and sqrt 2).
+  const double bounds[] = {0.0, 0.34657359027997264, 0.4142135623730951, 0.5493061443340549, 0.7071067811865476,
+                           1.0, 1.4142135623730951, 2.414213562373095, 22.0};
   for (double b : bounds)
     for (int i = 0; i < dense / 8; ++i)
     {
@@ -302,7 +307,8 @@ TEST(MathKernels, EveryPathGivesTheSameBitsAtEveryLength)
   args.resize(200003);
   const double special[] = {0.0, -0.0, std::numeric_limits<double>::infinity(), 1e-310, 22.5, -800.0, 800.0};
   args.insert(args.begin(), std::begin(special), std::end(special));
-  void (*const kernels[])(Path, const double*, double*, int) = {math::Tanh, math::Atan, math::Exp, math::Saturate};
+  void (*const kernels[])(Path, const double*, double*, int) = {math::Tanh, math::Atan, math::Exp, math::Log,
+                                                                 math::Saturate};
   for (auto kernel : kernels)
   {
     std::vector<double> scalar(args.size());

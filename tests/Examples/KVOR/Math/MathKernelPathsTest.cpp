@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 using namespace kvor;
@@ -68,6 +69,12 @@ TEST(MathKernelPaths, ThisCpuIsWhatCpuidAndTheSavedRegisterStateSay)
   for (Path path : kAllPaths)
     EXPECT_EQ(math::Available(path), math::Runs(path, want)) << math::PathName(path);
   std::printf("this CPU: %s, math path %s\n", Describe(want).c_str(), math::PathName(math::WidestPath()));
+  // Under an emulated CPU model the runner names the path that model must get, so an emulator that no longer
+  // offers a feature cannot turn the run into a test of another path unnoticed.
+  if (const char* expected = std::getenv("KVOR_EXPECT_MATH_PATH"))
+  {
+    EXPECT_STREQ(math::PathName(math::WidestPath()), expected) << "this CPU: " << Describe(want);
+  }
 }
 
 /** Every combination of the three features, the paths whose builds it runs and the path it must get. */
