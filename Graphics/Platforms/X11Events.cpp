@@ -268,7 +268,7 @@ void X11EditorWindow::Impl::HandleKey(XKeyEvent& event, bool press)
     }
   }
   else
-    taken = mGrab;
+    taken = mGrab != 0;
 
   // A key that was itself sent (by an embedder that hands its keys on, or any other client) stays here: sent back,
   // it could go round between the two for ever.

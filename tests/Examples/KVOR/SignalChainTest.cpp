@@ -1,5 +1,6 @@
 // Tests of the effect's signal chain: bit-for-bit agreement with the plain reference, behaviour, and recovery.
 #include "Examples/KVOR/SignalChain.h"
+#include "support/Lcg.h"
 #include "support/ReferenceChain.h"
 
 #include <gtest/gtest.h>
@@ -19,24 +20,7 @@ using plug::test::ReferenceChain;
 
 constexpr double kPi = 3.141592653589793;
 
-/** A small deterministic generator, so that the test signals are the same everywhere. */
-class Lcg
-{
-public:
-  explicit Lcg(uint64_t seed) : mState(seed) {}
-  uint64_t Next()
-  {
-    mState = mState * 6364136223846793005ULL + 1442695040888963407ULL;
-    return mState >> 11;
-  }
-  double Uniform() { return static_cast<double>(Next()) / 9007199254740992.0; } // [0, 1)
-  double Symmetric() { return Uniform() * 2.0 - 1.0; } // [-1, 1)
-  int Int(int lo, int hi) { return lo + static_cast<int>(Next() % static_cast<uint64_t>(hi - lo + 1)); }
-  bool Chance(double p) { return Uniform() < p; }
-
-private:
-  uint64_t mState;
-};
+using plug::test::Lcg;
 
 struct Stereo
 {

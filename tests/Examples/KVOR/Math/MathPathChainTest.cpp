@@ -1,5 +1,6 @@
 // The whole signal chain on every math kernel path: the same bits as the widest path's, here and on other CPUs.
 #include "Examples/KVOR/SignalChain.h"
+#include "support/Lcg.h"
 
 #include <gtest/gtest.h>
 
@@ -36,23 +37,7 @@ constexpr int kCases = kGridCases + kAutomatedCases;
 constexpr int kFramesPerCase = 12000;
 constexpr double kRates[] = {44100.0, 48000.0, 88200.0, 96000.0};
 
-class Lcg
-{
-public:
-  explicit Lcg(uint64_t seed) : mState(seed) {}
-  uint64_t Next()
-  {
-    mState = mState * 6364136223846793005ULL + 1442695040888963407ULL;
-    return mState >> 11;
-  }
-  double Uniform() { return static_cast<double>(Next()) / 9007199254740992.0; } // [0, 1)
-  double Symmetric() { return Uniform() * 2.0 - 1.0; }
-  int Int(int lo, int hi) { return lo + static_cast<int>(Next() % static_cast<uint64_t>(hi - lo + 1)); }
-  bool Chance(double p) { return Uniform() < p; }
-
-private:
-  uint64_t mState;
-};
+using plug::test::Lcg;
 
 struct Case
 {
