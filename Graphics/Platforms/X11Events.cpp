@@ -239,9 +239,12 @@ void X11EditorWindow::Impl::HandleKey(XKeyEvent& event, bool press)
   input.text = text.c_str();
 
   // A release goes where its press went: to the host unless the editor took the press (a release whose press came
-  // before the editor had the focus went to the host with it).
-  const bool pressTaken = !press && mKeysTaken.test(event.keycode);
-  if (!press)
+  // before the editor had the focus went to the host with it). A key that was itself sent (by an embedder that hands
+  // keys on or back, or any other client) leaves that as it is: Ardour hands a key it has no use for back to the
+  // editor between the real press and the real release, and the release still belongs to the host.
+  const bool sent = event.send_event;
+  const bool pressTaken = !press && !sent && mKeysTaken.test(event.keycode);
+  if (!press && !sent)
     mKeysTaken.reset(event.keycode);
 
   // Modifier keys only change the state the next keys carry; the editor gets no presses of them.
@@ -270,12 +273,12 @@ void X11EditorWindow::Impl::HandleKey(XKeyEvent& event, bool press)
   else
     taken = mGrab != 0;
 
-  // A key that was itself sent (by an embedder that hands its keys on, or any other client) stays here: sent back,
-  // it could go round between the two for ever.
+  // A sent key stays here: sent back, it could go round between the editor and its sender for ever.
+  if (sent)
+    return;
   if (press)
-    mKeysTaken.set(event.keycode, taken || event.send_event);
-  const bool kept = press ? mKeysTaken.test(event.keycode) : pressTaken || event.send_event;
-  if (!kept)
+    mKeysTaken.set(event.keycode, taken);
+  if (!(press ? taken : pressTaken))
     ForwardKey(event, press);
 }
 

@@ -1,0 +1,224 @@
+// Keys of the editor on Linux: which reach the host's windows, which stay in the editor, and their releases.
+#include "LinuxPromptsFixture.h"
+
+#include <X11/keysym.h>
+
+#include <string>
+#include <vector>
+
+using namespace plug;
+using namespace plug::graphics;
+using namespace plug::test;
+using namespace plug::test::prompts;
+
+namespace {
+
+/** The prompt plug-in's editor in a host's tree as Ardour makes it: the host's top window takes keys, the window
+ *  the editor is embedded in takes none. The editor has the focus from a click on its panel. */
+class LinuxKeyRoutingTest : public LinuxPromptsTest
+{
+protected:
+  void SetUp() override
+  {
+    LinuxPromptsTest::SetUp();
+    if (HasFatalFailure())
+      return;
+    mTop = mHost->AddEmbeddingWindow();
+    ASSERT_NO_FATAL_FAILURE(Open());
+    ASSERT_NO_FATAL_FAILURE(FocusEditor());
+    HostHeard();
+  }
+
+  /** A click on the panel, away from the controls, gives the editor the focus. */
+  void FocusEditor()
+  {
+    ClickAt(100, 400);
+    ASSERT_TRUE(RunUntil([&] { return Focus() == EditorWindow(); })) << "the click did not give the editor the focus";
+  }
+
+  /** The host's own window takes the focus, with the pointer over the host's part of it, away from the editor (keys
+   *  go to the window under the pointer when it lies inside the focus window). */
+  void FocusHost()
+  {
+    PointAt(600, 1100);
+    XSetInputFocus(mHost->GetDisplay(), mTop, RevertToParent, CurrentTime);
+    XSync(mHost->GetDisplay(), False);
+    ASSERT_TRUE(RunUntil([&] { return Focus() == mTop; })) << "the host's window did not take the focus";
+  }
+
+  Window Focus() const
+  {
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(mHost->GetDisplay(), &focus, &revert);
+    return focus;
+  }
+
+  /** Every key the host's connection has heard since the last call, as "+space" for a press and "-space" for a
+   *  release that the editor sent on, and "+space typed" for one that the server gave the host's window itself.
+   *  The events themselves are kept in mHeardEvents. */
+  std::vector<std::string> HostHeard()
+  {
+    std::vector<std::string> keys;
+    Display* display = mHost->GetDisplay();
+    XSync(display, False);
+    XEvent event{};
+    while (XCheckMaskEvent(display, KeyPressMask | KeyReleaseMask, &event))
+    {
+      mHeardEvents.push_back(event.xkey);
+      keys.push_back((event.type == KeyPress ? "+" : "-") + std::string(XKeysymToString(XLookupKeysym(&event.xkey, 0))) +
+                     (event.xkey.send_event ? "" : " typed"));
+    }
+    return keys;
+  }
+
+  /** Waits until the host has heard as many keys as want holds, then compares them. */
+  void ExpectHostHears(const std::vector<std::string>& want)
+  {
+    std::vector<std::string> got;
+    const bool arrived = RunUntil([&] {
+      for (const std::string& key : HostHeard())
+        got.push_back(key);
+      return got.size() >= want.size();
+    });
+    EXPECT_TRUE(arrived) << "the host heard only " << ::testing::PrintToString(got);
+    EXPECT_EQ(got, want);
+  }
+
+  /** The space bar, typed into the editor, reaches the host as one press and one release, and nothing else did
+   *  before it: the editor has handled every key sent before. */
+  void ExpectOnlyTheSpaceBarReachesTheHost(const char* after)
+  {
+    SCOPED_TRACE(after);
+    Type({XK_space});
+    ExpectHostHears({"+space", "-space"});
+  }
+
+  /** Sends a key event to the editor's window as a client does with XSendEvent: without propagation, to no mask. */
+  void SendToEditor(XKeyEvent event)
+  {
+    event.window = EditorWindow();
+    event.subwindow = None;
+    XSendEvent(mHost->GetDisplay(), EditorWindow(), False, NoEventMask, reinterpret_cast<XEvent*>(&event));
+    XSync(mHost->GetDisplay(), False);
+  }
+
+  /** A key event of the server's making, for keysym, as the editor's window would receive it. */
+  XKeyEvent KeyEvent(KeySym keysym, bool press) const
+  {
+    XKeyEvent event{};
+    event.type = press ? KeyPress : KeyRelease;
+    event.display = mHost->GetDisplay();
+    event.window = EditorWindow();
+    event.root = DefaultRootWindow(mHost->GetDisplay());
+    event.time = CurrentTime;
+    event.x = event.y = event.x_root = event.y_root = 10;
+    event.keycode = XKeysymToKeycode(mHost->GetDisplay(), keysym);
+    event.same_screen = True;
+    return event;
+  }
+
+  Window mTop = 0;
+  std::vector<XKeyEvent> mHeardEvents;
+};
+
+TEST_F(LinuxKeyRoutingTest, KeysTheEditorDoesNotUseReachTheHostsWindowThatTakesKeysAndItsOwnKeysStayInTheEditor)
+{
+  // With the focus from a click on the panel, the space bar still reaches the host, press and release.
+  ExpectOnlyTheSpaceBarReachesTheHost("the editor focused");
+
+  // A text field's keys stay in the editor, the Return that closes it with its release too.
+  ClickOn(kGainRect);
+  ASSERT_TRUE(RunUntil([&] { return Prompts().IsTextEntryOpen(); })) << "no text field opened";
+  Type({XK_space, XK_4, XK_Return});
+  ASSERT_TRUE(RunUntil([&] { return !Prompts().IsTextEntryOpen(); }));
+  EXPECT_EQ(mPlug->GetParam(kGain)->Value(), 4.0);
+  // So do a menu's.
+  ClickOn(kModeRect);
+  ASSERT_NO_FATAL_FAILURE(WaitForMenu());
+  Type({XK_Down, XK_Escape});
+  ASSERT_TRUE(RunUntil([&] { return !Prompts().IsMenuOpen(); }));
+  Settle();
+  EXPECT_EQ(HostHeard(), std::vector<std::string>{}) << "keys of the field or the menu reached the host";
+
+  // With both closed, the host hears the space bar again.
+  ExpectOnlyTheSpaceBarReachesTheHost("the field and the menu closed");
+}
+
+TEST_F(LinuxKeyRoutingTest, AKeyTheHostHandsBackKeepsItsReleaseGoingToTheHost)
+{
+  // Ardour sends a key it has no shortcut for straight back to the editor's window, between the real press and
+  // the real release; the modifiers of a combination too.
+  const std::vector<std::vector<KeySym>> combinations = {
+    {XK_r}, {XK_Shift_L, XK_s}, {XK_Control_L, XK_s}, {XK_Alt_L, XK_l}, {XK_Shift_L, XK_Up}};
+  for (const std::vector<KeySym>& keys : combinations)
+  {
+    SCOPED_TRACE(XKeysymToString(keys.back()));
+    // Each press reaches the host once: the copy handed back goes no further.
+    for (KeySym key : keys)
+    {
+      mHeardEvents.clear();
+      mHost->Key(key, true);
+      ASSERT_NO_FATAL_FAILURE(ExpectHostHears({"+" + std::string(XKeysymToString(key))}));
+      ASSERT_EQ(mHeardEvents.size(), 1u);
+      SendToEditor(mHeardEvents.front());
+    }
+    // Each release follows its press to the host.
+    std::vector<std::string> releases;
+    for (auto key = keys.rbegin(); key != keys.rend(); ++key)
+    {
+      mHost->Key(*key, false);
+      releases.push_back("-" + std::string(XKeysymToString(*key)));
+    }
+    ExpectHostHears(releases);
+    ExpectOnlyTheSpaceBarReachesTheHost("after the combination");
+  }
+}
+
+TEST_F(LinuxKeyRoutingTest, AReleaseGoesWhereItsPressWentWhateverTheEditorDidWithTheKeyBefore)
+{
+  // The editor takes a Return once: the one that closes a text field, with its release.
+  ClickOn(kGainRect);
+  ASSERT_TRUE(RunUntil([&] { return Prompts().IsTextEntryOpen(); })) << "no text field opened";
+  Type({XK_4, XK_Return});
+  ASSERT_TRUE(RunUntil([&] { return !Prompts().IsTextEntryOpen(); }));
+  Settle();
+  EXPECT_EQ(HostHeard(), std::vector<std::string>{});
+
+  // Later Return is pressed in the host's window and released after a click gave the editor the focus: the host
+  // had the press, so it gets the release.
+  ASSERT_NO_FATAL_FAILURE(FocusHost());
+  mHost->Key(XK_Return, true);
+  ExpectHostHears({"+Return typed"});
+  ASSERT_NO_FATAL_FAILURE(FocusEditor());
+  mHost->Key(XK_Return, false);
+  ExpectHostHears({"-Return"});
+  ExpectOnlyTheSpaceBarReachesTheHost("after the release");
+}
+
+TEST_F(LinuxKeyRoutingTest, KeysSentToTheEditorAloneAreNeverSentOn)
+{
+  // A client's key sent to the editor's window, sent back by the editor, could go round between the two for ever:
+  // a lone release (its press never seen), a press and its release, and a press alone.
+  const std::vector<std::vector<std::pair<KeySym, bool>>> sendings = {
+    {{XK_r, false}}, {{XK_t, true}, {XK_t, false}}, {{XK_space, true}}, {{XK_Shift_L, true}, {XK_Shift_L, false}}};
+  for (const auto& events : sendings)
+  {
+    for (const auto& [key, press] : events)
+      SendToEditor(KeyEvent(key, press));
+    ExpectOnlyTheSpaceBarReachesTheHost(XKeysymToString(events.front().first));
+  }
+}
+
+TEST_F(LinuxKeyRoutingTest, ModifierKeysStayInTheEditorWhileAMenuIsOpen)
+{
+  ClickOn(kModeRect);
+  ASSERT_NO_FATAL_FAILURE(WaitForMenu());
+  Type({XK_Shift_L, XK_Control_L, XK_Alt_L});
+  mHost->Type(XK_Down, {XK_Shift_L});
+  Type({XK_Escape});
+  ASSERT_TRUE(RunUntil([&] { return !Prompts().IsMenuOpen(); }));
+  ExpectOnlyTheSpaceBarReachesTheHost("the menu closed");
+}
+
+} // namespace
