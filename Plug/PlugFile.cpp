@@ -3,6 +3,7 @@
 
 #include "Plug/PlugByteChunk.h"
 #include "Plug/PlugFileAttributes.h"
+#include "Plug/PlugTempName.h"
 
 #include <atomic>
 #include <cerrno>
@@ -81,34 +82,44 @@ bool ReadAll(int fd, IByteChunk& data, int maxBytes)
 
 std::atomic<unsigned> sTempCounter{0};
 
-/** The name of a new file beside path: path's own name and then suffix, the name cut short when both would not fit
- *  in a name of the folder (between whole UTF-8 characters, for file systems that take only valid ones). */
-std::string TempName(const std::string& path, const std::string& suffix)
+/**
+ * A path's folder, open for the calls that take a name relative to it, and the path's last name. A temporary file
+ * made, renamed and removed by name in the open folder is bound by the name limit only, not by the path limit,
+ * which a path within a few bytes of it would pass with the temporary file's longer name; and every step works in
+ * the folder that was opened.
+ */
+struct Folder
 {
-  const size_t slash = path.rfind('/');
-  const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-  const long folderMax = ::pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
-  const size_t nameMax = folderMax > 0 ? static_cast<size_t>(folderMax) : NAME_MAX;
-  std::string name = path.substr(folder.size());
-  const size_t room = nameMax > suffix.size() ? nameMax - suffix.size() : 0;
-  if (name.size() > room)
+  explicit Folder(const std::string& path)
+  : mFd(Open(path)), mName(path.substr(path.rfind('/') + 1)) // npos + 1 is 0: the whole path
   {
-    size_t cut = room;
-    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xc0) == 0x80) // inside a character
-      --cut;
-    name.resize(cut);
   }
-  return folder + name + suffix;
-}
 
-/** Opens a new file of our own beside path, under a name that no other file has: O_EXCL refuses one that exists (a
- *  leftover, or a link planted there). -1 with errno set when none can be made. */
-int MakeTempFile(const std::string& path, mode_t mode, std::string& temp)
+  static int Open(const std::string& path)
+  {
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    // O_PATH: a folder that may be searched and written but not listed serves as well.
+    return ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  }
+
+  bool Ok() const { return mFd.mFd >= 0; }
+
+  FileDescriptor mFd;
+  std::string mName;
+};
+
+/** Opens a new file of our own beside the folder's name, under a name that no other file has: O_EXCL refuses one
+ *  that exists (a leftover, or a link planted there). -1 with errno set when none can be made. */
+int MakeTempFile(const Folder& folder, mode_t mode, std::string& temp)
 {
+  const long folderMax = ::fpathconf(folder.mFd.mFd, _PC_NAME_MAX);
+  const size_t nameMax = folderMax > 0 ? static_cast<size_t>(folderMax) : NAME_MAX;
   for (int attempt = 0; attempt < 100; ++attempt)
   {
-    temp = TempName(path, ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(sTempCounter++));
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    temp = TempFileName(folder.mName, ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(sTempCounter++),
+                        nameMax);
+    const int fd = ::openat(folder.mFd.mFd, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd >= 0 || errno != EEXIST)
       return fd;
   }
@@ -116,32 +127,49 @@ int MakeTempFile(const std::string& path, mode_t mode, std::string& temp)
   return -1;
 }
 
-/** Gives the name to the file from, unless the name has come to exist meanwhile. */
-bool RenameToFreeName(const char* from, const char* to)
+/** Removes the temporary file when it goes out of scope, unless it was renamed. */
+struct RemoveUnlessRenamed
 {
-  if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0)
+  const Folder& mFolder;
+  const std::string& mTemp;
+  bool mRenamed = false;
+  ~RemoveUnlessRenamed()
+  {
+    if (!mRenamed)
+      ::unlinkat(mFolder.mFd.mFd, mTemp.c_str(), 0);
+  }
+};
+
+/** Gives the folder's name to the file from, unless the name has come to exist meanwhile. */
+bool RenameToFreeName(const Folder& folder, const std::string& from)
+{
+  const int fd = folder.mFd.mFd;
+  if (::renameat2(fd, from.c_str(), fd, folder.mName.c_str(), RENAME_NOREPLACE) == 0)
     return true;
   if (errno != EINVAL && errno != ENOSYS)
     return false;
   // A file system without the exclusive rename: a plain one, after a last look.
   struct stat info;
-  return ::lstat(to, &info) != 0 && errno == ENOENT && ::rename(from, to) == 0;
+  return ::fstatat(fd, folder.mName.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT &&
+         ::renameat(fd, from.c_str(), fd, folder.mName.c_str()) == 0;
 }
 
 /** Makes path, which does not exist, a file of data: written whole beside it first, so that a failure leaves no
  *  part of it under its name. */
 bool WriteNewFile(const char* path, const uint8_t* data, size_t size)
 {
+  const Folder folder(path);
+  if (!folder.Ok())
+    return false;
   std::string temp;
-  FileDescriptor file(MakeTempFile(path, 0666, temp));
+  FileDescriptor file(MakeTempFile(folder, 0666, temp));
   if (file.mFd < 0)
     return false;
+  RemoveUnlessRenamed remove{folder, temp};
   bool ok = WriteAll(file.mFd, data, size) && ::fsync(file.mFd) == 0;
   ok = file.Close() && ok;
-  ok = ok && RenameToFreeName(temp.c_str(), path);
-  if (!ok)
-    ::unlink(temp.c_str());
-  return ok;
+  remove.mRenamed = ok && RenameToFreeName(folder, temp);
+  return remove.mRenamed;
 }
 
 enum class Replaced
@@ -167,20 +195,14 @@ bool SameOwnerAndMode(int fd, const struct stat& existing)
 Replaced ReplaceByRename(const std::string& target, int targetFd, const struct stat& existing, const uint8_t* data,
                          size_t size)
 {
+  const Folder folder(target);
+  if (!folder.Ok())
+    return errno == EACCES || errno == EPERM ? Replaced::kWriteInPlace : Replaced::kFailed;
   std::string temp;
-  FileDescriptor file(MakeTempFile(target, 0600, temp));
+  FileDescriptor file(MakeTempFile(folder, 0600, temp));
   if (file.mFd < 0)
     return errno == EACCES || errno == EPERM ? Replaced::kWriteInPlace : Replaced::kFailed;
-  struct RemoveUnlessRenamed
-  {
-    const std::string& mPath;
-    bool mRenamed = false;
-    ~RemoveUnlessRenamed()
-    {
-      if (!mRenamed)
-        ::unlink(mPath.c_str());
-    }
-  } remove{temp};
+  RemoveUnlessRenamed remove{folder, temp};
 
   struct stat made;
   const bool sameOwner = ::fstat(file.mFd, &made) == 0 &&
@@ -197,7 +219,7 @@ Replaced ReplaceByRename(const std::string& target, int targetFd, const struct s
     return Replaced::kWriteInPlace;
   bool ok = ::fsync(file.mFd) == 0;
   ok = file.Close() && ok;
-  remove.mRenamed = ok && ::rename(temp.c_str(), target.c_str()) == 0;
+  remove.mRenamed = ok && ::renameat(folder.mFd.mFd, temp.c_str(), folder.mFd.mFd, folder.mName.c_str()) == 0;
   return remove.mRenamed ? Replaced::kDone : Replaced::kFailed;
 }
 

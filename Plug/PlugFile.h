@@ -14,8 +14,9 @@ bool ReadWholeFile(const char* path, IByteChunk& data, int maxBytes);
 /**
  * Makes the file at path hold exactly size bytes of data, without ever writing over a file that the caller may not
  * open for writing (false, and it stays as it was, whatever its folder allows).
- * A new file or one with a single name is written beside it first (under a name cut to fit the folder, whatever the
- * length of path's), flushed to disk and renamed over path, so that a reader sees the old file or the new one and
+ * A new file or one with a single name is written beside it first (under a name cut to fit the folder, made and
+ * renamed within the open folder, so that any path the file itself can take serves), flushed to disk and renamed
+ * over path, so that a reader sees the old file or the new one and
  * never a part; the new file takes the old one's owner, group, permissions and extended attributes, its access list
  * among them. When it cannot take them all (another user's file, a group the caller is not in, an attribute the
  * caller may not read or set), when the file has further names, or when its folder takes no new file, the file is
