@@ -58,8 +58,8 @@ const char* PathName(Path path);
 
 // Each kernel takes n values from in and writes n results to out; out may be in. A path this CPU cannot run is
 // replaced by WidestPath (). They allocate nothing and take no lock (audio-thread safe).
-// The kernels match the C library to within 4 units in the last place for every finite argument and give its
-// results for +-0, subnormals, +-inf and NaN.
+// The kernels match the C library to within 4 units in the last place for every finite argument (the logarithm to
+// within 1, and within 1 of the exact value) and give its results for +-0, subnormals, +-inf and NaN.
 
 void Tanh(Path path, const double* in, double* out, int n);
 void Atan(Path path, const double* in, double* out, int n);

@@ -9,10 +9,18 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 using namespace kvor;
+
+namespace kvor {
+namespace math {
+void PrintTo(Path path, std::ostream* os) { *os << PathName(path); }
+} // namespace math
+} // namespace kvor
 
 namespace {
 
@@ -22,6 +30,31 @@ constexpr Path kKernelPaths[] = {Path::kScalar, Path::kAvx2, Path::kAvx512};
 
 /** The kernels' promise: this close to the C library for every finite argument. */
 constexpr uint64_t kMaxUlp = 4;
+
+/** Why this CPU cannot run a kernel path, for a test that skips it; empty when it can. */
+std::string Missing(Path path)
+{
+  if (math::Available(path))
+    return "";
+  const math::CpuFeatures cpu = math::ThisCpu();
+  std::string lacks;
+  const auto add = [&](bool has, const char* name) {
+    if (!has)
+      lacks += lacks.empty() ? name : std::string(", ") + name;
+  };
+  add(cpu.fma, "FMA");
+  if (path != Path::kScalar)
+    add(cpu.avx2, "AVX2");
+  if (path == Path::kAvx512)
+    add(cpu.avx512f, "AVX-512F");
+  return std::string("this CPU cannot run the ") + math::PathName(path) + " path (it lacks " + lacks + ")";
+}
+
+/** Skips a test of the widest path where that is the C library's own (the kernels would be compared with it). */
+#define SKIP_WITHOUT_A_KERNEL_PATH()                                                                                 \
+  if (math::WidestPath() == Path::kLibm)                                                                             \
+  GTEST_SKIP() << Missing(Path::kScalar) << ": it runs the C library's functions, which nothing here compares with " \
+                  "themselves"
 
 uint64_t BitsOf(double v)
 {
@@ -74,6 +107,8 @@ struct Function
   long double (*precise)(long double); // the C library in extended precision, the yardstick for the true error
   void (*kernel)(Path, const double*, double*, int);
   double denseLo, denseHi; // where the function is not constant in double precision
+  uint64_t maxUlp;         // from the C library's result
+  double maxTrueUlp;       // from the exact value, in units of the result's last place
 };
 
 double LibmTanh(double x) { return std::tanh(x); }
@@ -86,11 +121,15 @@ long double PreciseExp(long double x) { return std::exp(x); }
 long double PreciseLog(long double x) { return std::log(x); }
 
 const Function kFunctions[] = {
-  {"tanh", LibmTanh, PreciseTanh, math::Tanh, -20.0, 20.0},
-  {"atan", LibmAtan, PreciseAtan, math::Atan, -1e4, 1e4},
-  {"exp", LibmExp, PreciseExp, math::Exp, -746.0, 710.0},
-  {"log", LibmLog, PreciseLog, math::Log, 0.0, 4.0},
+  {"tanh", LibmTanh, PreciseTanh, math::Tanh, -20.0, 20.0, kMaxUlp, kMaxUlp},
+  {"atan", LibmAtan, PreciseAtan, math::Atan, -1e4, 1e4, kMaxUlp, kMaxUlp},
+  {"exp", LibmExp, PreciseExp, math::Exp, -746.0, 710.0, kMaxUlp, kMaxUlp},
+  // The logarithm is held closer: the compressor's level in decibels goes through it on every sample.
+  {"log", LibmLog, PreciseLog, math::Log, 0.0, 4.0, 1, 1.0},
 };
+
+/** Test names and failures name the function and the path. */
+void PrintTo(const Function& f, std::ostream* os) { *os << f.name; }
 
 /** Arguments: dense uniform, dense around the reduction bounds, every exponent, and random bit patterns. */
 std::vector<double> Arguments(const Function& f)
@@ -160,30 +199,33 @@ Worst CompareWithLibm(const Function& f, Path path, const std::vector<double>& a
   return worst;
 }
 
-class MathKernelAccuracy : public ::testing::TestWithParam<Function>
+/** One function on one kernel path; a path this CPU cannot run is skipped, saying so. */
+class MathKernelAccuracy : public ::testing::TestWithParam<std::tuple<Function, Path>>
 {
+protected:
+  void SetUp() override
+  {
+    const std::string missing = Missing(KernelPath());
+    if (!missing.empty())
+      GTEST_SKIP() << missing;
+  }
+  const Function& F() const { return std::get<0>(GetParam()); }
+  Path KernelPath() const { return std::get<1>(GetParam()); }
 };
 
-TEST_P(MathKernelAccuracy, WithinFourUlpOfTheCLibraryEverywhere)
+TEST_P(MathKernelAccuracy, WithinItsBoundOfTheCLibraryAndOfTheExactValueEverywhere)
 {
-  const Function& f = GetParam();
-  const std::vector<double> args = Arguments(f);
-  for (Path path : kKernelPaths)
-  {
-    if (!math::Available(path))
-      continue;
-    SCOPED_TRACE(math::PathName(path));
-    const Worst w = CompareWithLibm(f, path, args);
-    EXPECT_LE(w.ulps, kMaxUlp) << f.name << " at " << std::hexfloat << w.at;
-    EXPECT_LE(w.trueUlps, static_cast<double>(kMaxUlp));
-    std::printf("%s on %s: at most %llu ulp from the C library (at %a), %.2f ulp from the exact value\n", f.name,
-                math::PathName(path), static_cast<unsigned long long>(w.ulps), w.at, w.trueUlps);
-  }
+  const Function& f = F();
+  const Worst w = CompareWithLibm(f, KernelPath(), Arguments(f));
+  EXPECT_LE(w.ulps, f.maxUlp) << f.name << " at " << std::hexfloat << w.at;
+  EXPECT_LE(w.trueUlps, f.maxTrueUlp) << f.name;
+  std::printf("%s on %s: at most %llu ulp from the C library (at %a), %.2f ulp from the exact value\n", f.name,
+              math::PathName(KernelPath()), static_cast<unsigned long long>(w.ulps), w.at, w.trueUlps);
 }
 
 TEST_P(MathKernelAccuracy, GivesTheCLibrarysSpecialValues)
 {
-  const Function& f = GetParam();
+  const Function& f = F();
   const double inf = std::numeric_limits<double>::infinity();
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const double tiny = std::numeric_limits<double>::denorm_min();
@@ -192,24 +234,24 @@ TEST_P(MathKernelAccuracy, GivesTheCLibrarysSpecialValues)
   const std::vector<double> args = {0.0, -0.0, tiny, -tiny, 0x1.fffffffffffffp-1023, -0x1.fffffffffffffp-1023,
                                     0x1p-1060, -0x1p-1060, smallest, -smallest, inf, -inf, nan, -nan,
                                     biggest, -biggest, 1e-300, -1e-300};
-  for (Path path : kKernelPaths)
-  {
-    if (!math::Available(path))
-      continue;
-    std::vector<double> got(args.size());
-    f.kernel(path, args.data(), got.data(), static_cast<int>(args.size()));
-    for (size_t i = 0; i < args.size(); ++i)
-      EXPECT_TRUE(SameResult(got[i], f.libm(args[i])))
-        << f.name << "(" << std::hexfloat << args[i] << ") on " << math::PathName(path) << ": " << got[i]
-        << " instead of " << f.libm(args[i]);
-  }
+  std::vector<double> got(args.size());
+  f.kernel(KernelPath(), args.data(), got.data(), static_cast<int>(args.size()));
+  for (size_t i = 0; i < args.size(); ++i)
+    EXPECT_TRUE(SameResult(got[i], f.libm(args[i])))
+      << f.name << "(" << std::hexfloat << args[i] << ") on " << math::PathName(KernelPath()) << ": " << got[i]
+      << " instead of " << f.libm(args[i]);
 }
 
-INSTANTIATE_TEST_SUITE_P(Functions, MathKernelAccuracy, ::testing::ValuesIn(kFunctions),
-                         [](const ::testing::TestParamInfo<Function>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Functions, MathKernelAccuracy,
+                         ::testing::Combine(::testing::ValuesIn(kFunctions), ::testing::ValuesIn(kKernelPaths)),
+                         [](const ::testing::TestParamInfo<std::tuple<Function, Path>>& info) {
+                           return std::string(std::get<0>(info.param).name) + "_" +
+                                  math::PathName(std::get<1>(info.param));
+                         });
 
 TEST(MathKernels, ExpNearUnderflowAndOverflowRoundsLikeTheCLibrary)
 {
+  SKIP_WITHOUT_A_KERNEL_PATH();
   // Results in the subnormal range are rounded once; the overflow and underflow thresholds fall where libm's do.
   std::vector<double> args;
   for (double x = -746.0; x < -707.0; x += 0.0009765625)
@@ -253,6 +295,7 @@ std::vector<double> SaturationInputs()
 
 TEST(MathKernels, TheChainsOwnArgumentsAreWithinFourUlp)
 {
+  SKIP_WITHOUT_A_KERNEL_PATH();
   // The tanh and atan arguments that the waveshaper computes from its input, exactly as it computes them.
   std::vector<double> tanhArgs, atanArgs;
   for (double v : SaturationInputs())
@@ -283,6 +326,7 @@ TEST(MathKernels, TheChainsOwnArgumentsAreWithinFourUlp)
 
 TEST(MathKernels, SaturationIsTheFormulaWithTheKernels)
 {
+  SKIP_WITHOUT_A_KERNEL_PATH();
   const std::vector<double> in = SaturationInputs();
   std::vector<double> libm(in.size()), kernel(in.size());
   math::Saturate(Path::kLibm, in.data(), libm.data(), static_cast<int>(in.size()));
@@ -300,8 +344,26 @@ TEST(MathKernels, SaturationIsTheFormulaWithTheKernels)
   }
 }
 
-TEST(MathKernels, EveryPathGivesTheSameBitsAtEveryLength)
+/** A wider kernel path against the scalar one; skipped, saying why, where this CPU cannot run both. */
+class MathKernelLanes : public ::testing::TestWithParam<Path>
 {
+protected:
+  void SetUp() override
+  {
+    // Without a path, the kernels would serve the widest one there is, and the comparison would be of a path with
+    // itself.
+    for (Path path : {Path::kScalar, GetParam()})
+    {
+      const std::string missing = Missing(path);
+      if (!missing.empty())
+        GTEST_SKIP() << missing;
+    }
+  }
+};
+
+TEST_P(MathKernelLanes, GiveTheScalarPathsBitsAtEveryLength)
+{
+  const Path path = GetParam();
   // Lengths that leave every possible tail, in place and out of place.
   std::vector<double> args = Arguments(kFunctions[1]);
   args.resize(200003);
@@ -313,26 +375,23 @@ TEST(MathKernels, EveryPathGivesTheSameBitsAtEveryLength)
   {
     std::vector<double> scalar(args.size());
     kernel(Path::kScalar, args.data(), scalar.data(), static_cast<int>(args.size()));
-    for (Path path : {Path::kAvx2, Path::kAvx512})
+    for (int n : {1, 3, 4, 5, 7, 8, 9, 15, 17, static_cast<int>(args.size())})
     {
-      if (!math::Available(path))
-        continue;
-      SCOPED_TRACE(math::PathName(path));
-      for (int n : {1, 3, 4, 5, 7, 8, 9, 15, 17, static_cast<int>(args.size())})
+      std::vector<double> out(static_cast<size_t>(n)), inPlace(args.begin(), args.begin() + n);
+      kernel(path, args.data(), out.data(), n);
+      kernel(path, inPlace.data(), inPlace.data(), n);
+      for (int i = 0; i < n; ++i)
       {
-        std::vector<double> out(static_cast<size_t>(n)), inPlace(args.begin(), args.begin() + n);
-        kernel(path, args.data(), out.data(), n);
-        kernel(path, inPlace.data(), inPlace.data(), n);
-        for (int i = 0; i < n; ++i)
-        {
-          ASSERT_TRUE(SameResult(out[static_cast<size_t>(i)], scalar[static_cast<size_t>(i)]))
-            << "n " << n << " at " << std::hexfloat << args[static_cast<size_t>(i)];
-          ASSERT_TRUE(SameResult(inPlace[static_cast<size_t>(i)], scalar[static_cast<size_t>(i)])) << "in place";
-        }
+        ASSERT_TRUE(SameResult(out[static_cast<size_t>(i)], scalar[static_cast<size_t>(i)]))
+          << "n " << n << " at " << std::hexfloat << args[static_cast<size_t>(i)];
+        ASSERT_TRUE(SameResult(inPlace[static_cast<size_t>(i)], scalar[static_cast<size_t>(i)])) << "in place";
       }
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(WiderPaths, MathKernelLanes, ::testing::Values(Path::kAvx2, Path::kAvx512),
+                         [](const ::testing::TestParamInfo<Path>& info) { return std::string(math::PathName(info.param)); });
 
 TEST(MathKernels, EveryPathCanBeAskedFor)
 {
