@@ -21,6 +21,37 @@
 using namespace plug;
 using namespace plug::test;
 
+namespace {
+
+/** Saves file through s as the unprivileged user, over an old file of that user's with mode 0640 when exists, and
+ *  checks that the file is left alone in its folder, holding what s writes, owned by that user, the old mode kept. */
+void ExpectSaved(const PresetPlugin& plug, const Saver& s, const std::string& folder, const std::string& file,
+                 bool exists, const std::string& old)
+{
+  const UnprivilegedIds saver = Unprivileged();
+  if (exists)
+  {
+    std::ofstream(file, std::ios::binary) << old;
+    ASSERT_EQ(ReadFileBytes(file), old) << "the test folder's file system cannot hold the old file";
+    ASSERT_EQ(::chown(file.c_str(), saver.mUid, saver.mGid), 0);
+    ASSERT_EQ(::chmod(file.c_str(), 0640), 0);
+  }
+
+  EXPECT_EQ(RunUnprivileged([&] { return s.mSave(plug, file.c_str()); }), 1);
+
+  EXPECT_EQ(EntriesIn(folder), 1u) << "no file made or left behind";
+  EXPECT_EQ(ReadFileBytes(file), s.mAfter(exists ? old : ""));
+  struct stat after = {};
+  ASSERT_EQ(::stat(file.c_str(), &after), 0) << "no file under the name";
+  EXPECT_EQ(after.st_uid, saver.mUid);
+  if (exists)
+  {
+    EXPECT_EQ(after.st_mode & 07777, 0640u);
+  }
+}
+
+} // namespace
+
 TEST(SaveNames, AFileOfTheLongestNameIsSavedNewAndOverAnOldOne)
 {
   struct NameCase
@@ -41,7 +72,6 @@ TEST(SaveNames, AFileOfTheLongestNameIsSavedNewAndOverAnOldOne)
     {"255 bytes of two-byte characters, new", twoByte, false},
     {"255 bytes of two-byte characters, old", twoByte, true},
   };
-  const UnprivilegedIds saver = Unprivileged();
   PresetPlugin plug;
   const std::vector<Saver> savers = PresetSavers(plug);
   ASSERT_TRUE(SaversReady(savers));
@@ -54,30 +84,7 @@ TEST(SaveNames, AFileOfTheLongestNameIsSavedNewAndOverAnOldOne)
       ASSERT_EQ(c.mFileName.size(), 255u);
       TempFolder folder;
       ASSERT_EQ(::chmod(folder.Path().c_str(), 0777), 0);
-      const std::string file = folder.File(c.mFileName);
-      if (c.mExists)
-      {
-        std::ofstream(file, std::ios::binary) << old;
-        ASSERT_EQ(ReadFileBytes(file), old) << "the test folder's file system takes no name of 255 bytes";
-        ASSERT_EQ(::chown(file.c_str(), saver.mUid, saver.mGid), 0);
-        ASSERT_EQ(::chmod(file.c_str(), 0640), 0);
-      }
-
-      EXPECT_EQ(RunUnprivileged([&] { return s.mSave(plug, file.c_str()); }), 1);
-
-      EXPECT_EQ(EntriesIn(folder.Path()), 1u) << "no file made or left behind";
-      EXPECT_EQ(ReadFileBytes(file), s.mAfter(c.mExists ? old : ""));
-      struct stat after = {};
-      if (::stat(file.c_str(), &after) != 0)
-      {
-        ADD_FAILURE() << "no file under the name";
-        continue;
-      }
-      EXPECT_EQ(after.st_uid, saver.mUid);
-      if (c.mExists)
-      {
-        EXPECT_EQ(after.st_mode & 07777, 0640u);
-      }
+      ExpectSaved(plug, s, folder.Path(), folder.File(c.mFileName), c.mExists, old);
     }
 }
 
@@ -97,7 +104,6 @@ TEST(SaveNames, AFileAtAPathNearThePathLimitIsSavedNewAndOverAnOldOne)
     {"4095 bytes, new", PATH_MAX - 1, false},
     {"4095 bytes, old", PATH_MAX - 1, true},
   };
-  const UnprivilegedIds saver = Unprivileged();
   PresetPlugin plug;
   const std::vector<Saver> savers = PresetSavers(plug);
   ASSERT_TRUE(SaversReady(savers));
@@ -125,28 +131,6 @@ TEST(SaveNames, AFileAtAPathNearThePathLimitIsSavedNewAndOverAnOldOne)
       }
       const std::string file = folder + "/" + fileName;
       ASSERT_EQ(file.size(), c.mLength);
-      if (c.mExists)
-      {
-        std::ofstream(file, std::ios::binary) << old;
-        ASSERT_EQ(ReadFileBytes(file), old);
-        ASSERT_EQ(::chown(file.c_str(), saver.mUid, saver.mGid), 0);
-        ASSERT_EQ(::chmod(file.c_str(), 0640), 0);
-      }
-
-      EXPECT_EQ(RunUnprivileged([&] { return s.mSave(plug, file.c_str()); }), 1);
-
-      EXPECT_EQ(EntriesIn(folder), 1u) << "no file made or left behind";
-      EXPECT_EQ(ReadFileBytes(file), s.mAfter(c.mExists ? old : ""));
-      struct stat after = {};
-      if (::stat(file.c_str(), &after) != 0)
-      {
-        ADD_FAILURE() << "no file under the name";
-        continue;
-      }
-      EXPECT_EQ(after.st_uid, saver.mUid);
-      if (c.mExists)
-      {
-        EXPECT_EQ(after.st_mode & 07777, 0640u);
-      }
+      ExpectSaved(plug, s, folder, file, c.mExists, old);
     }
 }
