@@ -1,5 +1,6 @@
 // Tests of the math kernels' path choice: the CPU's features as detected, and the path every feature set gets.
 #include "Examples/KVOR/MathKernels.h"
+#include "KernelPathsHere.h"
 
 #include <gtest/gtest.h>
 
@@ -69,6 +70,9 @@ TEST(MathKernelPaths, ThisCpuIsWhatCpuidAndTheSavedRegisterStateSay)
   for (Path path : kAllPaths)
     EXPECT_EQ(math::Available(path), math::Runs(path, want)) << math::PathName(path);
   std::printf("this CPU: %s, math path %s\n", Describe(want).c_str(), math::PathName(math::WidestPath()));
+  // The kernel tests run on the paths this CPU runs: the log says which those were, and which were not checked.
+  std::printf("%s\n", test::KernelPathsReport().c_str());
+  RecordProperty("kernel_paths", test::KernelPathsReport());
   // Under an emulated CPU model the runner names the path that model must get, so an emulator that no longer
   // offers a feature cannot turn the run into a test of another path unnoticed.
   if (const char* expected = std::getenv("KVOR_EXPECT_MATH_PATH"))

@@ -1,5 +1,6 @@
 // Tests of the math kernels: accuracy against the C library, its special values, and equal bits on every path.
 #include "Examples/KVOR/MathKernels.h"
+#include "KernelPathsHere.h"
 
 #include <gtest/gtest.h>
 
@@ -25,36 +26,12 @@ void PrintTo(Path path, std::ostream* os) { *os << PathName(path); }
 namespace {
 
 using math::Path;
-
-constexpr Path kKernelPaths[] = {Path::kScalar, Path::kAvx2, Path::kAvx512};
+// The kernel tests are made for each path this CPU runs; the path tests' log line names those it does not.
+using test::KernelPathsHere;
+using test::WiderKernelPathsHere;
 
 /** The kernels' promise: this close to the C library for every finite argument. */
 constexpr uint64_t kMaxUlp = 4;
-
-/** Why this CPU cannot run a kernel path, for a test that skips it; empty when it can. */
-std::string Missing(Path path)
-{
-  if (math::Available(path))
-    return "";
-  const math::CpuFeatures cpu = math::ThisCpu();
-  std::string lacks;
-  const auto add = [&](bool has, const char* name) {
-    if (!has)
-      lacks += lacks.empty() ? name : std::string(", ") + name;
-  };
-  add(cpu.fma, "FMA");
-  if (path != Path::kScalar)
-    add(cpu.avx2, "AVX2");
-  if (path == Path::kAvx512)
-    add(cpu.avx512f, "AVX-512F");
-  return std::string("this CPU cannot run the ") + math::PathName(path) + " path (it lacks " + lacks + ")";
-}
-
-/** Skips a test of the widest path where that is the C library's own (the kernels would be compared with it). */
-#define SKIP_WITHOUT_A_KERNEL_PATH()                                                                                 \
-  if (math::WidestPath() == Path::kLibm)                                                                             \
-  GTEST_SKIP() << Missing(Path::kScalar) << ": it runs the C library's functions, which nothing here compares with " \
-                  "themselves"
 
 uint64_t BitsOf(double v)
 {
@@ -199,16 +176,10 @@ Worst CompareWithLibm(const Function& f, Path path, const std::vector<double>& a
   return worst;
 }
 
-/** One function on one kernel path; a path this CPU cannot run is skipped, saying so. */
+/** One function on one kernel path. */
 class MathKernelAccuracy : public ::testing::TestWithParam<std::tuple<Function, Path>>
 {
 protected:
-  void SetUp() override
-  {
-    const std::string missing = Missing(KernelPath());
-    if (!missing.empty())
-      GTEST_SKIP() << missing;
-  }
   const Function& F() const { return std::get<0>(GetParam()); }
   Path KernelPath() const { return std::get<1>(GetParam()); }
 };
@@ -243,15 +214,22 @@ TEST_P(MathKernelAccuracy, GivesTheCLibrarysSpecialValues)
 }
 
 INSTANTIATE_TEST_SUITE_P(Functions, MathKernelAccuracy,
-                         ::testing::Combine(::testing::ValuesIn(kFunctions), ::testing::ValuesIn(kKernelPaths)),
+                         ::testing::Combine(::testing::ValuesIn(kFunctions), ::testing::ValuesIn(KernelPathsHere())),
                          [](const ::testing::TestParamInfo<std::tuple<Function, Path>>& info) {
                            return std::string(std::get<0>(info.param).name) + "_" +
                                   math::PathName(std::get<1>(info.param));
                          });
 
-TEST(MathKernels, ExpNearUnderflowAndOverflowRoundsLikeTheCLibrary)
+/** A test's name for its kernel path. */
+std::string PathTestName(const ::testing::TestParamInfo<Path>& info) { return math::PathName(info.param); }
+
+/** A test of the kernels on one path. */
+class MathKernelsOnPath : public ::testing::TestWithParam<Path>
 {
-  SKIP_WITHOUT_A_KERNEL_PATH();
+};
+
+TEST_P(MathKernelsOnPath, ExpNearUnderflowAndOverflowRoundsLikeTheCLibrary)
+{
   // Results in the subnormal range are rounded once; the overflow and underflow thresholds fall where libm's do.
   std::vector<double> args;
   for (double x = -746.0; x < -707.0; x += 0.0009765625)
@@ -263,7 +241,7 @@ TEST(MathKernels, ExpNearUnderflowAndOverflowRoundsLikeTheCLibrary)
   args.push_back(-745.1332191019411); // the smallest argument whose result is not 0
   args.push_back(-745.1332191019412);
   std::vector<double> got(args.size());
-  math::Exp(math::WidestPath(), args.data(), got.data(), static_cast<int>(args.size()));
+  math::Exp(GetParam(), args.data(), got.data(), static_cast<int>(args.size()));
   for (size_t i = 0; i < args.size(); ++i)
   {
     const double want = std::exp(args[i]);
@@ -293,9 +271,8 @@ std::vector<double> SaturationInputs()
   return v;
 }
 
-TEST(MathKernels, TheChainsOwnArgumentsAreWithinFourUlp)
+TEST_P(MathKernelsOnPath, TheChainsOwnArgumentsAreWithinFourUlp)
 {
-  SKIP_WITHOUT_A_KERNEL_PATH();
   // The tanh and atan arguments that the waveshaper computes from its input, exactly as it computes them.
   std::vector<double> tanhArgs, atanArgs;
   for (double v : SaturationInputs())
@@ -308,8 +285,8 @@ TEST(MathKernels, TheChainsOwnArgumentsAreWithinFourUlp)
     atanArgs.push_back(std::tanh(q2) * 1e-5 + std::tanh(q3) * 0.001);
     atanArgs.push_back(q7);
   }
-  const Worst t = CompareWithLibm(kFunctions[0], math::WidestPath(), tanhArgs);
-  const Worst a = CompareWithLibm(kFunctions[1], math::WidestPath(), atanArgs);
+  const Worst t = CompareWithLibm(kFunctions[0], GetParam(), tanhArgs);
+  const Worst a = CompareWithLibm(kFunctions[1], GetParam(), atanArgs);
   EXPECT_LE(t.ulps, kMaxUlp) << "tanh at " << t.at;
   EXPECT_LE(a.ulps, kMaxUlp) << "atan at " << a.at;
 
@@ -317,20 +294,19 @@ TEST(MathKernels, TheChainsOwnArgumentsAreWithinFourUlp)
   std::vector<double> expArgs;
   for (int i = 0; i <= 200000; ++i)
     expArgs.push_back(-100.0 * i / 200000.0 * 0.1151292546497);
-  const Worst e = CompareWithLibm(kFunctions[2], math::WidestPath(), expArgs);
+  const Worst e = CompareWithLibm(kFunctions[2], GetParam(), expArgs);
   EXPECT_LE(e.ulps, kMaxUlp) << "exp at " << e.at;
   std::printf("the chain's arguments: tanh %llu, atan %llu, exp %llu ulp at most from the C library\n",
               static_cast<unsigned long long>(t.ulps), static_cast<unsigned long long>(a.ulps),
               static_cast<unsigned long long>(e.ulps));
 }
 
-TEST(MathKernels, SaturationIsTheFormulaWithTheKernels)
+TEST_P(MathKernelsOnPath, SaturationIsTheFormulaWithTheKernels)
 {
-  SKIP_WITHOUT_A_KERNEL_PATH();
   const std::vector<double> in = SaturationInputs();
   std::vector<double> libm(in.size()), kernel(in.size());
   math::Saturate(Path::kLibm, in.data(), libm.data(), static_cast<int>(in.size()));
-  math::Saturate(math::WidestPath(), in.data(), kernel.data(), static_cast<int>(in.size()));
+  math::Saturate(GetParam(), in.data(), kernel.data(), static_cast<int>(in.size()));
   for (size_t i = 0; i < in.size(); ++i)
   {
     const double v = in[i];
@@ -344,21 +320,18 @@ TEST(MathKernels, SaturationIsTheFormulaWithTheKernels)
   }
 }
 
-/** A wider kernel path against the scalar one; skipped, saying why, where this CPU cannot run both. */
+// A CPU without FMA runs no kernel path, and one without AVX2 none wider than the scalar one: these suites then have
+// no case, which is what MathKernelPaths.ThisCpuIsWhatCpuidAndTheSavedRegisterStateSay writes to the log (and, under
+// an emulated CPU, the path that CPU must get is checked there, so a case cannot go missing unnoticed).
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(MathKernelAccuracy);
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(MathKernelsOnPath);
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(MathKernelLanes);
+INSTANTIATE_TEST_SUITE_P(KernelPaths, MathKernelsOnPath, ::testing::ValuesIn(KernelPathsHere()),
+                         PathTestName);
+
+/** A wider kernel path against the scalar one. */
 class MathKernelLanes : public ::testing::TestWithParam<Path>
 {
-protected:
-  void SetUp() override
-  {
-    // Without a path, the kernels would serve the widest one there is, and the comparison would be of a path with
-    // itself.
-    for (Path path : {Path::kScalar, GetParam()})
-    {
-      const std::string missing = Missing(path);
-      if (!missing.empty())
-        GTEST_SKIP() << missing;
-    }
-  }
 };
 
 TEST_P(MathKernelLanes, GiveTheScalarPathsBitsAtEveryLength)
@@ -390,8 +363,8 @@ TEST_P(MathKernelLanes, GiveTheScalarPathsBitsAtEveryLength)
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(WiderPaths, MathKernelLanes, ::testing::Values(Path::kAvx2, Path::kAvx512),
-                         [](const ::testing::TestParamInfo<Path>& info) { return std::string(math::PathName(info.param)); });
+INSTANTIATE_TEST_SUITE_P(WiderPaths, MathKernelLanes, ::testing::ValuesIn(WiderKernelPathsHere()),
+                         PathTestName);
 
 TEST(MathKernels, EveryPathCanBeAskedFor)
 {

@@ -1,5 +1,6 @@
 // The whole signal chain on every math kernel path: the same bits as the widest path's, here and on other CPUs.
 #include "Examples/KVOR/SignalChain.h"
+#include "KernelPathsHere.h"
 #include "support/Lcg.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@ using namespace kvor;
 namespace {
 
 using math::Path;
+using test::KernelPathsHere;
 
 /*
  * The renders are compared bit for bit across processes too: the native run records the widest path's output
@@ -175,15 +177,6 @@ std::string Differences(const std::vector<double>& got, const std::vector<double
                 c.automated ? "automated, starting with" : "with", s.compOn != 0 ? "on" : "off", s.compAmount,
                 s.eqOn != 0 ? "on" : "off", s.oversampling != 0 ? "on" : "off");
   return text;
-}
-
-std::vector<Path> KernelPathsHere()
-{
-  std::vector<Path> paths;
-  for (Path path : {Path::kAvx512, Path::kAvx2, Path::kScalar})
-    if (math::Available(path))
-      paths.push_back(path);
-  return paths;
 }
 
 bool WriteFile(const char* name, const std::vector<double>& samples)
