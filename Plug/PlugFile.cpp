@@ -91,16 +91,13 @@ std::atomic<unsigned> sTempCounter{0};
 struct Folder
 {
   explicit Folder(const std::string& path)
-  : mFd(Open(path)), mName(path.substr(path.rfind('/') + 1)) // npos + 1 is 0: the whole path
-  {
-  }
-
-  static int Open(const std::string& path)
+  : mFd(-1)
   {
     const size_t slash = path.rfind('/');
+    mName = path.substr(slash + 1); // npos + 1 is 0: the whole path
     const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
     // O_PATH: a folder that may be searched and written but not listed serves as well.
-    return ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    mFd.mFd = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
   }
 
   bool Ok() const { return mFd.mFd >= 0; }

@@ -243,7 +243,7 @@ void X11EditorWindow::Impl::HandleKey(XKeyEvent& event, bool press)
   // keys on or back, or any other client) leaves that as it is: Ardour hands a key it has no use for back to the
   // editor between the real press and the real release, and the release still belongs to the host.
   const bool sent = event.send_event;
-  const bool pressTaken = !press && !sent && mKeysTaken.test(event.keycode);
+  const bool pressTaken = !press && mKeysTaken.test(event.keycode);
   if (!press && !sent)
     mKeysTaken.reset(event.keycode);
 
