@@ -10,7 +10,6 @@
 #include <climits>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <limits>
 #include <string>
 #include <utility>
@@ -93,11 +92,22 @@ struct Folder
   explicit Folder(const std::string& path)
   : mFd(-1)
   {
+    Open(AT_FDCWD, path);
+  }
+
+  /** Opens the folder of path, which is taken relative to the folder at (unless it starts with "/"), and takes
+   *  path's last name. False when the folder cannot be opened. */
+  bool Open(int at, const std::string& path)
+  {
     const size_t slash = path.rfind('/');
     mName = path.substr(slash + 1); // npos + 1 is 0: the whole path
     const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
     // O_PATH: a folder that may be searched and written but not listed serves as well.
-    mFd.mFd = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    const int fd = ::openat(at, folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (mFd.mFd >= 0)
+      ::close(mFd.mFd); // only now, as at may be this folder
+    mFd.mFd = fd;
+    return fd >= 0;
   }
 
   bool Ok() const { return mFd.mFd >= 0; }
@@ -105,6 +115,43 @@ struct Folder
   FileDescriptor mFd;
   std::string mName;
 };
+
+// As many links as the kernel follows in one path before it gives up with ELOOP.
+constexpr int kMaxLinks = 40;
+
+enum class Found
+{
+  kFile,    // the folder's name is something other than a symbolic link
+  kNothing, // the folder holds no such name
+  kFailed,  // a link that cannot be read or followed, or too many of them
+};
+
+/**
+ * Follows the symbolic links at the folder's name, each relative to the folder that holds it, until the name is no
+ * link: the file's folder and name are found without its absolute path, which can be longer than PATH_MAX when the
+ * path is relative or goes through a link. info receives what the name is; links counts those followed.
+ */
+Found FollowLinks(Folder& folder, struct stat& info, int& links)
+{
+  for (links = 0;; ++links)
+  {
+    if (::fstatat(folder.mFd.mFd, folder.mName.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+      return errno == ENOENT ? Found::kNothing : Found::kFailed;
+    if (!S_ISLNK(info.st_mode))
+      return Found::kFile;
+    if (links == kMaxLinks)
+    {
+      errno = ELOOP;
+      return Found::kFailed;
+    }
+    char target[PATH_MAX];
+    const ssize_t length = ::readlinkat(folder.mFd.mFd, folder.mName.c_str(), target, sizeof(target));
+    if (length <= 0 || static_cast<size_t>(length) >= sizeof(target))
+      return Found::kFailed;
+    if (!folder.Open(folder.mFd.mFd, std::string(target, static_cast<size_t>(length))))
+      return Found::kFailed;
+  }
+}
 
 /** Opens a new file of our own beside the folder's name, under a name that no other file has: O_EXCL refuses one
  *  that exists (a leftover, or a link planted there). -1 with errno set when none can be made. */
@@ -151,13 +198,10 @@ bool RenameToFreeName(const Folder& folder, const std::string& from)
          ::renameat(fd, from.c_str(), fd, folder.mName.c_str()) == 0;
 }
 
-/** Makes path, which does not exist, a file of data: written whole beside it first, so that a failure leaves no
- *  part of it under its name. */
-bool WriteNewFile(const char* path, const uint8_t* data, size_t size)
+/** Makes the folder's name, which names nothing, a file of data: written whole beside it first, so that a failure
+ *  leaves no part of it under its name. */
+bool WriteNewFile(const Folder& folder, const uint8_t* data, size_t size)
 {
-  const Folder folder(path);
-  if (!folder.Ok())
-    return false;
   std::string temp;
   FileDescriptor file(MakeTempFile(folder, 0666, temp));
   if (file.mFd < 0)
@@ -173,8 +217,15 @@ enum class Replaced
 {
   kDone,
   kFailed,       // nothing changed
-  kWriteInPlace, // a new file cannot take all the old one has (owner, group, attributes), or cannot be made beside it
+  kWriteInPlace, // a new file cannot take all the old one has (owner, group, mode, attributes), or cannot be made
 };
+
+/** True for a failed mode change that says the file system keeps no mode of a file's own (FAT, a share that maps
+ *  every file to one mode), rather than that the change went wrong. */
+bool ModeUnsupported(int error)
+{
+  return error == EPERM || error == ENOSYS || error == ENOTSUP || error == EOPNOTSUPP;
+}
 
 /** True when the open file has the owner, group and permissions of existing. */
 bool SameOwnerAndMode(int fd, const struct stat& existing)
@@ -184,17 +235,23 @@ bool SameOwnerAndMode(int fd, const struct stat& existing)
          (info.st_mode & 07777) == (existing.st_mode & 07777);
 }
 
+/** True while the folder's name still names the file existing describes: no other file has taken its place. */
+bool StillNames(const Folder& folder, const struct stat& existing)
+{
+  struct stat now;
+  return ::fstatat(folder.mFd.mFd, folder.mName.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
+         now.st_dev == existing.st_dev && now.st_ino == existing.st_ino;
+}
+
 /**
- * Writes data to a new file beside target, gives it target's owner, group, permissions and extended attributes
- * (its access list among them) and renames it over target, so that a reader sees the old file or the new one and
- * never a part of either. When the new file cannot be made exactly like target, target is to be written in place.
+ * Writes data to a new file beside the folder's name, the open file targetFd, gives it the target's owner, group,
+ * permissions and extended attributes (its access list among them) and renames it over the target, so that a reader
+ * sees the old file or the new one and never a part of either. When the new file cannot be made exactly like the
+ * target, the target is to be written in place.
  */
-Replaced ReplaceByRename(const std::string& target, int targetFd, const struct stat& existing, const uint8_t* data,
+Replaced ReplaceByRename(const Folder& folder, int targetFd, const struct stat& existing, const uint8_t* data,
                          size_t size)
 {
-  const Folder folder(target);
-  if (!folder.Ok())
-    return errno == EACCES || errno == EPERM ? Replaced::kWriteInPlace : Replaced::kFailed;
   std::string temp;
   FileDescriptor file(MakeTempFile(folder, 0600, temp));
   if (file.mFd < 0)
@@ -209,14 +266,17 @@ Replaced ReplaceByRename(const std::string& target, int targetFd, const struct s
     return Replaced::kWriteInPlace;
   // The data first, since a write clears set-id bits; then the mode (the one given to open was cut by the umask),
   // after the owner, whose change clears them too; then the attributes, as an access list sets the mode's group
-  // bits to its mask. What comes out must equal target, else it is written in place, which keeps everything.
-  if (!WriteAll(file.mFd, data, size) || ::fchmod(file.mFd, existing.st_mode & 07777) != 0)
+  // bits to its mask. What comes out must equal target, else it is written in place, which keeps everything; so
+  // does a file system that takes no mode change, unless the new file has the old one's mode already.
+  if (!WriteAll(file.mFd, data, size) ||
+      (::fchmod(file.mFd, existing.st_mode & 07777) != 0 && !ModeUnsupported(errno)))
     return Replaced::kFailed;
   if (!CopyExtendedAttributes(targetFd, file.mFd) || !SameOwnerAndMode(file.mFd, existing))
     return Replaced::kWriteInPlace;
   bool ok = ::fsync(file.mFd) == 0;
   ok = file.Close() && ok;
-  remove.mRenamed = ok && ::renameat(folder.mFd.mFd, temp.c_str(), folder.mFd.mFd, folder.mName.c_str()) == 0;
+  remove.mRenamed = ok && StillNames(folder, existing) &&
+                    ::renameat(folder.mFd.mFd, temp.c_str(), folder.mFd.mFd, folder.mName.c_str()) == 0;
   return remove.mRenamed ? Replaced::kDone : Replaced::kFailed;
 }
 
@@ -260,24 +320,25 @@ bool ReplaceFile(const char* path, const void* data, size_t size)
   if (!path || !*path || (size > 0 && !data))
     return false;
 
-  struct stat named;
-  if (::lstat(path, &named) != 0)
-    return errno == ENOENT && WriteNewFile(path, static_cast<const uint8_t*>(data), size);
+  Folder folder(path);
+  if (!folder.Ok() || folder.mName.empty())
+    return false;
 
   // A symbolic link is followed to the file it names, which is the one written; a link to nothing is refused
   // rather than replaced by a file of its own.
-  char* resolved = ::realpath(path, nullptr);
-  if (!resolved)
-    return false;
-  const std::string target = resolved;
-  std::free(resolved);
-  struct stat existing;
-  if (::stat(target.c_str(), &existing) != 0 || !S_ISREG(existing.st_mode))
+  struct stat named;
+  int links = 0;
+  const Found found = FollowLinks(folder, named, links);
+  if (found == Found::kNothing)
+    return links == 0 && WriteNewFile(folder, static_cast<const uint8_t*>(data), size);
+  if (found != Found::kFile || !S_ISREG(named.st_mode))
     return false;
 
   // Only a file that the caller may open for writing is written over, whatever its folder allows: the kernel
-  // decides as for any write (user, groups, access lists, read-only mounts). Opening truncates nothing.
-  FileDescriptor file(::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  // decides as for any write (user, groups, access lists, read-only mounts). Opening truncates nothing; a link put
+  // in the file's place meanwhile is not followed.
+  FileDescriptor file(
+    ::openat(folder.mFd.mFd, folder.mName.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW));
   struct stat opened;
   if (file.mFd < 0 || ::fstat(file.mFd, &opened) != 0 || !S_ISREG(opened.st_mode))
     return false;
@@ -285,7 +346,7 @@ bool ReplaceFile(const char* path, const void* data, size_t size)
   // A file with other names would lose them to a rename.
   if (opened.st_nlink == 1)
   {
-    const Replaced replaced = ReplaceByRename(target, file.mFd, opened, static_cast<const uint8_t*>(data), size);
+    const Replaced replaced = ReplaceByRename(folder, file.mFd, opened, static_cast<const uint8_t*>(data), size);
     if (replaced != Replaced::kWriteInPlace)
       return replaced == Replaced::kDone;
   }

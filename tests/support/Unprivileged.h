@@ -32,30 +32,44 @@ inline UnprivilegedIds Unprivileged()
 }
 
 /**
- * Runs op as Unprivileged(): as root (which writes any file whatever its mode) in a child process that gives up
- * root and its groups first, otherwise right here. 1 when op answered true, 0 when false, -1 when the child could
- * not drop its privileges or did not end normally.
+ * Runs op in a child process as Unprivileged(), after prepare (when given), which runs in the child with the
+ * caller's own privileges: a change to the child's root, working folder or limits that the test itself must not
+ * take. 1 when op answered true, 0 when false, 2 when prepare answered false, -1 when the child could not drop its
+ * privileges or did not end normally.
  */
-inline int RunUnprivileged(const std::function<bool()>& op)
+inline int RunUnprivilegedInChild(const std::function<bool()>& prepare, const std::function<bool()>& op)
 {
-  if (!RunningAsRoot())
-    return op() ? 1 : 0;
   std::fflush(nullptr); // the child must not write out the parent's buffered output again
   const pid_t child = ::fork();
   if (child < 0)
     return -1;
   if (child == 0)
   {
-    const UnprivilegedIds ids = Unprivileged();
-    if (::setgroups(0, nullptr) != 0 || ::setgid(ids.mGid) != 0 || ::setuid(ids.mUid) != 0 || ::geteuid() == 0)
-      ::_exit(3);
+    if (prepare && !prepare())
+      ::_exit(2);
+    if (RunningAsRoot())
+    {
+      const UnprivilegedIds ids = Unprivileged();
+      if (::setgroups(0, nullptr) != 0 || ::setgid(ids.mGid) != 0 || ::setuid(ids.mUid) != 0 || ::geteuid() == 0)
+        ::_exit(3);
+    }
     ::_exit(op() ? 1 : 0);
   }
   int status = 0;
   while (::waitpid(child, &status, 0) < 0)
     if (errno != EINTR)
       return -1;
-  return WIFEXITED(status) && WEXITSTATUS(status) <= 1 ? WEXITSTATUS(status) : -1;
+  return WIFEXITED(status) && WEXITSTATUS(status) <= 2 ? WEXITSTATUS(status) : -1;
+}
+
+/**
+ * Runs op as Unprivileged(): as root (which writes any file whatever its mode) in a child process that gives up
+ * root and its groups first, otherwise right here. 1 when op answered true, 0 when false, -1 when the child could
+ * not drop its privileges or did not end normally.
+ */
+inline int RunUnprivileged(const std::function<bool()>& op)
+{
+  return RunningAsRoot() ? RunUnprivilegedInChild({}, op) : (op() ? 1 : 0);
 }
 
 } // namespace test
