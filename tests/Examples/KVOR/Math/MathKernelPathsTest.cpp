@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 using namespace kvor;
 
@@ -78,6 +79,39 @@ TEST(MathKernelPaths, ThisCpuIsWhatCpuidAndTheSavedRegisterStateSay)
   if (const char* expected = std::getenv("KVOR_EXPECT_MATH_PATH"))
   {
     EXPECT_STREQ(math::PathName(math::WidestPath()), expected) << "this CPU: " << Describe(want);
+  }
+}
+
+/** The paths' names, widest first, for a message. */
+std::string Names(const std::vector<Path>& paths)
+{
+  std::string names;
+  for (Path path : paths)
+    names += std::string(names.empty() ? "" : ", ") + math::PathName(path);
+  return "{" + names + "}";
+}
+
+TEST(MathKernelPaths, TheKernelTestsAreMadeForEveryKernelPathThisCpuRuns)
+{
+  // The paths whose builds the CPU runs by its CPUID, widest first: each gets the kernel tests' cases, and each but
+  // the scalar one is compared with the scalar one for its bits. A path missing from either list would drop its
+  // cases without a failure.
+  const CpuFeatures cpu = FromCpuid();
+  std::vector<Path> runs, wider;
+  for (Path path : {Path::kAvx512, Path::kAvx2, Path::kScalar})
+    if (math::Runs(path, cpu))
+      runs.push_back(path);
+  for (Path path : runs)
+    if (path != Path::kScalar)
+      wider.push_back(path);
+  EXPECT_EQ(Names(test::KernelPathsHere()), Names(runs)) << "this CPU: " << Describe(cpu);
+  EXPECT_EQ(Names(test::WiderKernelPathsHere()), Names(wider)) << "this CPU: " << Describe(cpu);
+  // Under an emulated CPU model the first path the tests run is the one that model must get (none for the C
+  // library's).
+  if (const char* expected = std::getenv("KVOR_EXPECT_MATH_PATH"))
+  {
+    const std::vector<Path> here = test::KernelPathsHere();
+    EXPECT_EQ(here.empty() ? "libm" : math::PathName(here.front()), std::string(expected)) << Names(here);
   }
 }
 
