@@ -29,6 +29,22 @@ protected:
     HostHeard();
   }
 
+  void TearDown() override
+  {
+    // A test stopped by a failure between a press and its release leaves the key down on the server every later
+    // test shares, and its release would reach one of them.
+    if (mHost && mHost->Ok())
+    {
+      char down[32] = {};
+      XQueryKeymap(mHost->GetDisplay(), down);
+      for (int keycode = 0; keycode < 256; ++keycode)
+        if (down[keycode / 8] & (1 << (keycode % 8)))
+          XTestFakeKeyEvent(mHost->GetDisplay(), static_cast<unsigned int>(keycode), False, CurrentTime);
+      XSync(mHost->GetDisplay(), False);
+    }
+    LinuxPromptsTest::TearDown();
+  }
+
   /** A click on the panel, away from the controls, gives the editor the focus. */
   void FocusEditor()
   {
