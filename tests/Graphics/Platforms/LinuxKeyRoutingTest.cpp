@@ -212,6 +212,43 @@ TEST_F(LinuxKeyRoutingTest, AReleaseGoesWhereItsPressWentWhateverTheEditorDidWit
   ExpectOnlyTheSpaceBarReachesTheHost("after the release");
 }
 
+TEST_F(LinuxKeyRoutingTest, ACopyOfTheReleaseOfAKeyTheEditorTookLeavesTheRealReleaseInTheEditor)
+{
+  // A text field takes a key; another client sends the editor a copy of its release before the real one comes.
+  // The copy says nothing of where the press went: the real release still stays in the editor with its press.
+  ClickOn(kGainRect);
+  ASSERT_TRUE(RunUntil([&] { return Prompts().IsTextEntryOpen(); })) << "no text field opened";
+  mHost->Key(XK_4, true);
+  ASSERT_TRUE(RunUntil([&] { return Prompts().IsTextEntryOpen() && Prompts().GetTextField()->GetText() == "4"; }))
+    << "the field did not take the key";
+  SendToEditor(KeyEvent(XK_4, false));
+  mHost->Key(XK_4, false);
+  Type({XK_Return});
+  ASSERT_TRUE(RunUntil([&] { return !Prompts().IsTextEntryOpen(); }));
+  EXPECT_EQ(mPlug->GetParam(kGain)->Value(), 4.0);
+  ExpectOnlyTheSpaceBarReachesTheHost("the field took the press of 4; a copy of its release was sent to the editor "
+                                      "before the real release, which must not reach the host");
+}
+
+TEST_F(LinuxKeyRoutingTest, AReleaseFollowsItsPressToTheHostThoughATextFieldOpenedWhileTheKeyWasDown)
+{
+  // The host had the press; a text field opened before the release takes the keys typed from then on, not the
+  // release of one already down, or the host is left with the key held.
+  mHost->Key(XK_r, true);
+  ASSERT_NO_FATAL_FAILURE(ExpectHostHears({"+r"}));
+  ClickOn(kGainRect);
+  ASSERT_TRUE(RunUntil([&] { return Prompts().IsTextEntryOpen(); })) << "no text field opened";
+  mHost->Key(XK_r, false);
+  {
+    SCOPED_TRACE("the host had the press of r, the release came with a text field open: without it the host is "
+                 "left with r held down");
+    ExpectHostHears({"-r"});
+  }
+  Type({XK_Return});
+  ASSERT_TRUE(RunUntil([&] { return !Prompts().IsTextEntryOpen(); }));
+  ExpectOnlyTheSpaceBarReachesTheHost("the field closed");
+}
+
 TEST_F(LinuxKeyRoutingTest, KeysSentToTheEditorAloneAreNeverSentOn)
 {
   // A client's key sent to the editor's window, sent back by the editor, could go round between the two for ever:
