@@ -3,6 +3,7 @@
 
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -164,12 +165,15 @@ TEST_F(LinuxKeyRoutingTest, KeysTheEditorDoesNotUseReachTheHostsWindowThatTakesK
 TEST_F(LinuxKeyRoutingTest, AKeyTheHostHandsBackKeepsItsReleaseGoingToTheHost)
 {
   // Ardour sends a key it has no shortcut for straight back to the editor's window, between the real press and
-  // the real release; the modifiers of a combination too.
+  // the real release; the modifiers of a combination too, and each press of a held key that repeats.
   const std::vector<std::vector<KeySym>> combinations = {
-    {XK_r}, {XK_Shift_L, XK_s}, {XK_Control_L, XK_s}, {XK_Alt_L, XK_l}, {XK_Shift_L, XK_Up}};
+    {XK_r}, {XK_Shift_L, XK_s}, {XK_Control_L, XK_s}, {XK_Alt_L, XK_l}, {XK_Shift_L, XK_Up}, {XK_t, XK_t, XK_t}};
   for (const std::vector<KeySym>& keys : combinations)
   {
-    SCOPED_TRACE(XKeysymToString(keys.back()));
+    std::string name;
+    for (KeySym key : keys)
+      name += (name.empty() ? "" : " ") + std::string(XKeysymToString(key));
+    SCOPED_TRACE(name);
     // Each press reaches the host once: the copy handed back goes no further.
     for (KeySym key : keys)
     {
@@ -179,12 +183,15 @@ TEST_F(LinuxKeyRoutingTest, AKeyTheHostHandsBackKeepsItsReleaseGoingToTheHost)
       ASSERT_EQ(mHeardEvents.size(), 1u);
       SendToEditor(mHeardEvents.front());
     }
-    // Each release follows its press to the host.
+    // Each key held is released once, and its release follows its presses to the host.
     std::vector<std::string> releases;
     for (auto key = keys.rbegin(); key != keys.rend(); ++key)
     {
+      const std::string release = "-" + std::string(XKeysymToString(*key));
+      if (std::find(releases.begin(), releases.end(), release) != releases.end())
+        continue;
       mHost->Key(*key, false);
-      releases.push_back("-" + std::string(XKeysymToString(*key)));
+      releases.push_back(release);
     }
     ExpectHostHears(releases);
     ExpectOnlyTheSpaceBarReachesTheHost("after the combination");
