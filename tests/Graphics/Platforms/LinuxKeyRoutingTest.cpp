@@ -3,6 +3,7 @@
 
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,22 @@ protected:
     ASSERT_NO_FATAL_FAILURE(Open());
     ASSERT_NO_FATAL_FAILURE(FocusEditor());
     HostHeard();
+  }
+
+  void TearDown() override
+  {
+    // A test stopped by a failure between a press and its release leaves the key down on the server every later
+    // test shares, and its release would reach one of them.
+    if (mHost && mHost->Ok())
+    {
+      char down[32] = {};
+      XQueryKeymap(mHost->GetDisplay(), down);
+      for (int keycode = 0; keycode < 256; ++keycode)
+        if (down[keycode / 8] & (1 << (keycode % 8)))
+          XTestFakeKeyEvent(mHost->GetDisplay(), static_cast<unsigned int>(keycode), False, CurrentTime);
+      XSync(mHost->GetDisplay(), False);
+    }
+    LinuxPromptsTest::TearDown();
   }
 
   /** A click on the panel, away from the controls, gives the editor the focus. */
@@ -148,12 +165,15 @@ TEST_F(LinuxKeyRoutingTest, KeysTheEditorDoesNotUseReachTheHostsWindowThatTakesK
 TEST_F(LinuxKeyRoutingTest, AKeyTheHostHandsBackKeepsItsReleaseGoingToTheHost)
 {
   // Ardour sends a key it has no shortcut for straight back to the editor's window, between the real press and
-  // the real release; the modifiers of a combination too.
+  // the real release; the modifiers of a combination too, and each press of a held key that repeats.
   const std::vector<std::vector<KeySym>> combinations = {
-    {XK_r}, {XK_Shift_L, XK_s}, {XK_Control_L, XK_s}, {XK_Alt_L, XK_l}, {XK_Shift_L, XK_Up}};
+    {XK_r}, {XK_Shift_L, XK_s}, {XK_Control_L, XK_s}, {XK_Alt_L, XK_l}, {XK_Shift_L, XK_Up}, {XK_t, XK_t, XK_t}};
   for (const std::vector<KeySym>& keys : combinations)
   {
-    SCOPED_TRACE(XKeysymToString(keys.back()));
+    std::string name;
+    for (KeySym key : keys)
+      name += (name.empty() ? "" : " ") + std::string(XKeysymToString(key));
+    SCOPED_TRACE(name);
     // Each press reaches the host once: the copy handed back goes no further.
     for (KeySym key : keys)
     {
@@ -163,12 +183,15 @@ TEST_F(LinuxKeyRoutingTest, AKeyTheHostHandsBackKeepsItsReleaseGoingToTheHost)
       ASSERT_EQ(mHeardEvents.size(), 1u);
       SendToEditor(mHeardEvents.front());
     }
-    // Each release follows its press to the host.
+    // Each key held is released once, and its release follows its presses to the host.
     std::vector<std::string> releases;
     for (auto key = keys.rbegin(); key != keys.rend(); ++key)
     {
+      const std::string release = "-" + std::string(XKeysymToString(*key));
+      if (std::find(releases.begin(), releases.end(), release) != releases.end())
+        continue;
       mHost->Key(*key, false);
-      releases.push_back("-" + std::string(XKeysymToString(*key)));
+      releases.push_back(release);
     }
     ExpectHostHears(releases);
     ExpectOnlyTheSpaceBarReachesTheHost("after the combination");
@@ -194,6 +217,43 @@ TEST_F(LinuxKeyRoutingTest, AReleaseGoesWhereItsPressWentWhateverTheEditorDidWit
   mHost->Key(XK_Return, false);
   ExpectHostHears({"-Return"});
   ExpectOnlyTheSpaceBarReachesTheHost("after the release");
+}
+
+TEST_F(LinuxKeyRoutingTest, ACopyOfTheReleaseOfAKeyTheEditorTookLeavesTheRealReleaseInTheEditor)
+{
+  // A text field takes a key; another client sends the editor a copy of its release before the real one comes.
+  // The copy says nothing of where the press went: the real release still stays in the editor with its press.
+  ClickOn(kGainRect);
+  ASSERT_TRUE(RunUntil([&] { return Prompts().IsTextEntryOpen(); })) << "no text field opened";
+  mHost->Key(XK_4, true);
+  ASSERT_TRUE(RunUntil([&] { return Prompts().IsTextEntryOpen() && Prompts().GetTextField()->GetText() == "4"; }))
+    << "the field did not take the key";
+  SendToEditor(KeyEvent(XK_4, false));
+  mHost->Key(XK_4, false);
+  Type({XK_Return});
+  ASSERT_TRUE(RunUntil([&] { return !Prompts().IsTextEntryOpen(); }));
+  EXPECT_EQ(mPlug->GetParam(kGain)->Value(), 4.0);
+  ExpectOnlyTheSpaceBarReachesTheHost("the field took the press of 4; a copy of its release was sent to the editor "
+                                      "before the real release, which must not reach the host");
+}
+
+TEST_F(LinuxKeyRoutingTest, AReleaseFollowsItsPressToTheHostThoughATextFieldOpenedWhileTheKeyWasDown)
+{
+  // The host had the press; a text field opened before the release takes the keys typed from then on, not the
+  // release of one already down, or the host is left with the key held.
+  mHost->Key(XK_r, true);
+  ASSERT_NO_FATAL_FAILURE(ExpectHostHears({"+r"}));
+  ClickOn(kGainRect);
+  ASSERT_TRUE(RunUntil([&] { return Prompts().IsTextEntryOpen(); })) << "no text field opened";
+  mHost->Key(XK_r, false);
+  {
+    SCOPED_TRACE("the host had the press of r, the release came with a text field open: without it the host is "
+                 "left with r held down");
+    ExpectHostHears({"-r"});
+  }
+  Type({XK_Return});
+  ASSERT_TRUE(RunUntil([&] { return !Prompts().IsTextEntryOpen(); }));
+  ExpectOnlyTheSpaceBarReachesTheHost("the field closed");
 }
 
 TEST_F(LinuxKeyRoutingTest, KeysSentToTheEditorAloneAreNeverSentOn)
