@@ -273,7 +273,7 @@ TEST(SaveNames, EveryFormOfPathIsSavedTwiceAndFilesPlantedBesideItStayAsTheyWere
 
       const size_t beside = plant ? 1 : 0;
       const bool saved = c.mBeside != Beside::kWriteLimit;
-      const mode_t folderMode = c.mForm == Form::kUnlistedFolder ? 0333 : 0777;
+      const mode_t folderMode = c.mForm == Form::kUnlistedFolder ? 0333 : 0;
       for (bool exists : {false, true})
       {
         SCOPED_TRACE(exists ? "over the file of the first save" : "a new file");
@@ -285,9 +285,7 @@ TEST(SaveNames, EveryFormOfPathIsSavedTwiceAndFilesPlantedBesideItStayAsTheyWere
               ASSERT_EQ(::unlink((place.mFolder + "/" + name).c_str()), 0); // the last save's plant
             }
           }
-        ASSERT_EQ(::chmod(place.mFolder.c_str(), folderMode), 0);
-        ExpectSaved(plug, s, place, saveAs, exists, old, {prepare, plant, beside, saved});
-        ASSERT_EQ(::chmod(place.mFolder.c_str(), 0777), 0); // so that it can be looked at and removed
+        ExpectSaved(plug, s, place, saveAs, exists, old, {prepare, plant, beside, saved, 0640, folderMode});
         for (const std::string& name : NamesIn(place.mFolder))
         {
           if (name == place.mName)

@@ -110,6 +110,7 @@ struct SaveRun
   size_t mBeside = 0;                // the files the folder holds beside the saved one
   bool mSaved = true;                // else the save must fail
   mode_t mOldMode = 0640;
+  mode_t mFolderMode = 0; // the folder's mode during the save, when not 0
 };
 
 /**
@@ -128,11 +129,19 @@ inline void ExpectSaved(const PresetPlugin& plug, const Saver& s, const Place& p
     ASSERT_EQ(place.Read(), old);
   }
 
+  struct stat folder = {};
+  ASSERT_EQ(::stat(place.mFolder.c_str(), &folder), 0);
+  if (run.mFolderMode != 0)
+  {
+    ASSERT_EQ(::chmod(place.mFolder.c_str(), run.mFolderMode), 0);
+  }
   const int result = RunUnprivilegedInChild(run.mPrepare, [&] {
     if (run.mBeforeSave)
       run.mBeforeSave();
     return s.mSave(plug, saveAs.c_str());
   });
+  // Its own mode again, so that it can be looked at.
+  ASSERT_EQ(::chmod(place.mFolder.c_str(), folder.st_mode & 07777), 0);
   ASSERT_NE(result, 2) << "the child could not be readied for the save (its root, folder, limits or a planted file)";
   EXPECT_EQ(result, run.mSaved ? 1 : 0);
 
