@@ -121,22 +121,22 @@ constexpr int kMaxLinks = 40;
 
 enum class Found
 {
-  kFile,    // the folder's name is something other than a symbolic link
-  kNothing, // the folder holds no such name
-  kFailed,  // a link that cannot be read or followed, or too many of them
+  kFile,    // the name found is something other than a symbolic link
+  kNothing, // the folder holds no such name as the one asked for
+  kFailed,  // a link to nothing, one that cannot be read or followed, or too many of them
 };
 
 /**
  * Follows the symbolic links at the folder's name, each relative to the folder that holds it, until the name is no
  * link: the file's folder and name are found without its absolute path, which can be longer than PATH_MAX when the
- * path is relative or goes through a link. info receives what the name is; links counts those followed.
+ * path is relative or goes through a link. info receives what the name is.
  */
-Found FollowLinks(Folder& folder, struct stat& info, int& links)
+Found FollowLinks(Folder& folder, struct stat& info)
 {
-  for (links = 0;; ++links)
+  for (int links = 0;; ++links)
   {
     if (::fstatat(folder.mFd.mFd, folder.mName.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
-      return errno == ENOENT ? Found::kNothing : Found::kFailed;
+      return errno == ENOENT && links == 0 ? Found::kNothing : Found::kFailed;
     if (!S_ISLNK(info.st_mode))
       return Found::kFile;
     if (links == kMaxLinks)
@@ -327,10 +327,9 @@ bool ReplaceFile(const char* path, const void* data, size_t size)
   // A symbolic link is followed to the file it names, which is the one written; a link to nothing is refused
   // rather than replaced by a file of its own.
   struct stat named;
-  int links = 0;
-  const Found found = FollowLinks(folder, named, links);
+  const Found found = FollowLinks(folder, named);
   if (found == Found::kNothing)
-    return links == 0 && WriteNewFile(folder, static_cast<const uint8_t*>(data), size);
+    return WriteNewFile(folder, static_cast<const uint8_t*>(data), size);
   if (found != Found::kFile || !S_ISREG(named.st_mode))
     return false;
 

@@ -12,14 +12,13 @@ class IByteChunk;
 bool ReadWholeFile(const char* path, IByteChunk& data, int maxBytes);
 
 /**
- * Makes the file at path hold exactly size bytes of data, without ever writing over a file that the caller may not
- * open for writing (false, and it stays as it was, whatever its folder allows).
- * A new file or one with a single name is written beside it first (under a name cut to fit the folder, made and
- * renamed within the open folder, so that any path the file itself can take serves), flushed to disk and renamed
- * over path, so that a reader sees the old file or the new one and
- * never a part; the new file takes the old one's owner, group, permissions and extended attributes, its access list
- * among them. When it cannot take them all (another user's file, a group the caller is not in, an attribute the
- * caller may not read or set, a mode on a file system that takes no mode change), when the file has further names,
+ * Makes the file at path hold exactly size bytes of data, without ever writing over a file that the caller may not open
+ * for writing (false, and it stays as it was, whatever its folder allows). A new file or one with a single name is
+ * written beside it first (under a name cut to fit the folder, made and renamed within the open folder, so that any
+ * path the file itself can take serves), flushed to disk and renamed over path, so that a reader sees the old file or
+ * the new one and never a part; the new file takes the old one's owner, group, permissions and extended attributes, its
+ * access list among them. When it cannot take them all (another user's file, a group the caller is not in, an attribute
+ * the caller may not read or set, a mode on a file system that takes no mode change), when the file has further names,
  * or when its folder takes no new file, the file is overwritten in place instead, after its room is reserved. A
  * symbolic link is followed, from the folder that holds it, and keeps pointing where it did; a link to nothing is
  * refused. No absolute path is built, so a file whose full path would pass PATH_MAX is saved too. The new file is

@@ -95,8 +95,7 @@ std::string NextTempName(const std::string& folder, const std::string& name)
   const std::string number = seen.substr(std::min(prefix.size(), seen.size()));
   if (!saved || number.empty() || number.find_first_not_of("0123456789") != std::string::npos)
     return "";
-  return TempFileName(name, ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(std::stoul(number) + 1),
-                      NAME_MAX);
+  return TempFileName(name, prefix.substr(probe.size()) + std::to_string(std::stoul(number) + 1), NAME_MAX);
 }
 
 } // namespace
