@@ -254,8 +254,11 @@ Replaced ReplaceByRename(const Folder& folder, int targetFd, const struct stat& 
 {
   std::string temp;
   FileDescriptor file(MakeTempFile(folder, 0600, temp));
+  // A folder that may not take a new file, or has no room for one (no free inode, a full folder table, a quota
+  // reached), leaves the file itself, whose room the in-place write reserves before it changes a byte.
   if (file.mFd < 0)
-    return errno == EACCES || errno == EPERM ? Replaced::kWriteInPlace : Replaced::kFailed;
+    return errno == EACCES || errno == EPERM || errno == ENOSPC || errno == EDQUOT ? Replaced::kWriteInPlace
+                                                                                   : Replaced::kFailed;
   RemoveUnlessRenamed remove{folder, temp};
 
   struct stat made;
@@ -283,6 +286,8 @@ Replaced ReplaceByRename(const Folder& folder, int targetFd, const struct stat& 
 /**
  * Overwrites the open file with data, for a file that a new one could not stand in for. Its room is reserved first,
  * so that a full disk refuses the save before any byte changes; a write error after that can leave a mixed file.
+ * The file is cut only when it is longer than data: some file systems (FAT through FUSE) refuse a truncate that does
+ * not shrink the file, even to the length it already has.
  */
 bool WriteInPlace(int fd, const uint8_t* data, size_t size)
 {
@@ -298,7 +303,11 @@ bool WriteInPlace(int fd, const uint8_t* data, size_t size)
       return false;
     done += static_cast<size_t>(written);
   }
-  return ::ftruncate(fd, static_cast<off_t>(size)) == 0 && ::fsync(fd) == 0;
+  struct stat info;
+  if (::fstat(fd, &info) != 0)
+    return false;
+  const off_t length = static_cast<off_t>(size);
+  return (info.st_size == length || (info.st_size > length && ::ftruncate(fd, length) == 0)) && ::fsync(fd) == 0;
 }
 
 } // namespace

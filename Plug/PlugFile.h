@@ -19,11 +19,13 @@ bool ReadWholeFile(const char* path, IByteChunk& data, int maxBytes);
  * the new one and never a part; the new file takes the old one's owner, group, permissions and extended attributes, its
  * access list among them. When it cannot take them all (another user's file, a group the caller is not in, an attribute
  * the caller may not read or set, a mode on a file system that takes no mode change), when the file has further names,
- * or when its folder takes no new file, the file is overwritten in place instead, after its room is reserved. A
+ * or when its folder takes no new file (one the caller may not add to, or without room for a new entry: no free
+ * inode, a full folder, a quota reached), the file is overwritten in place instead, after its room is reserved. A
  * symbolic link is followed, from the folder that holds it, and keeps pointing where it did; a link to nothing is
- * refused. No absolute path is built, so a file whose full path would pass PATH_MAX is saved too. The new file is
- * renamed over the old one only while the name still names the file that was opened; else false. False, with no
- * temporary file left, on any failure.
+ * refused. No absolute path is built, so a file whose full path would pass PATH_MAX is saved too. Just before the new
+ * file is renamed over the old one, the save checks that the name still names the file that was opened (else false);
+ * a file put under the name in the instant between that check and the rename is replaced, as by any save through a
+ * rename. False, with no temporary file left, on any failure.
  */
 bool ReplaceFile(const char* path, const void* data, size_t size);
 
