@@ -102,6 +102,14 @@ inline bool LimitFileSize(rlim_t bytes)
   return std::signal(SIGXFSZ, SIG_IGN) != SIG_ERR && ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
 }
 
+/** How a save over an old file must leave it: a new file renamed over it, or the old file itself written. */
+enum class Route
+{
+  kEither,
+  kRenamed, // a new inode under the name
+  kInPlace, // the old inode, written over
+};
+
 /** How a save is run and what it must do. */
 struct SaveRun
 {
@@ -111,6 +119,7 @@ struct SaveRun
   bool mSaved = true;                // else the save must fail
   mode_t mOldMode = 0640;
   mode_t mFolderMode = 0; // the folder's mode during the save, when not 0
+  Route mRoute = Route::kEither;
 };
 
 /**
@@ -123,10 +132,12 @@ inline void ExpectSaved(const PresetPlugin& plug, const Saver& s, const Place& p
                         bool exists, const std::string& old, const SaveRun& run = {})
 {
   const UnprivilegedIds saver = Unprivileged();
+  struct stat before = {};
   if (exists)
   {
     ASSERT_TRUE(place.Write(old, saver, run.mOldMode)) << "the test folder's file system cannot hold the old file";
     ASSERT_EQ(place.Read(), old);
+    ASSERT_TRUE(place.Stat(before));
   }
 
   struct stat folder = {};
@@ -163,6 +174,12 @@ inline void ExpectSaved(const PresetPlugin& plug, const Saver& s, const Place& p
   if (exists)
   {
     EXPECT_EQ(after.st_mode & 07777, run.mOldMode);
+    if (run.mRoute != Route::kEither)
+    {
+      EXPECT_EQ(after.st_ino == before.st_ino, run.mRoute == Route::kInPlace)
+        << (run.mRoute == Route::kInPlace ? "a new file was renamed over the old one, which was to be written in place"
+                                          : "the old file was written in place, where a new one was to replace it");
+    }
   }
 }
 
