@@ -154,7 +154,7 @@ inline void ExpectSaved(const PresetPlugin& plug, const Saver& s, const Place& p
   // Its own mode again, so that it can be looked at.
   ASSERT_EQ(::chmod(place.mFolder.c_str(), folder.st_mode & 07777), 0);
   ASSERT_NE(result, 2) << "the child could not be readied for the save (its root, folder, limits or a planted file)";
-  EXPECT_EQ(result, run.mSaved ? 1 : 0);
+  EXPECT_EQ(result, run.mSaved ? 1 : 0) << "(-1: the save's child did not end normally, or was out of CPU time)";
 
   const std::vector<std::string> names = NamesIn(place.mFolder);
   const bool named = std::find(names.begin(), names.end(), place.mName) != names.end();
