@@ -51,8 +51,6 @@ TEST(SaveModes, OverAFileWhoseFileSystemTakesNoModeChangeTheDataIsSavedAndTheMod
     for (const ModeCase& c : cases)
     {
       SCOPED_TRACE(std::string(s.mName) + ": " + c.mName);
-      TempFolder folder;
-      ASSERT_EQ(::chmod(folder.Path().c_str(), 0777), 0);
       SaveRun run;
       run.mPrepare = [&] {
         Faults().mModeChangeError = c.mError;
@@ -61,7 +59,7 @@ TEST(SaveModes, OverAFileWhoseFileSystemTakesNoModeChangeTheDataIsSavedAndTheMod
       run.mSaved = !c.mWriteFails;
       run.mOldMode = c.mMode;
       run.mRoute = c.mRoute;
-      ExpectSaved(plug, s, {folder.Path(), "preset"}, folder.File("preset"), true, old, run);
+      ExpectSavedOverAnOldFile(plug, s, old, run);
     }
 }
 

@@ -3,7 +3,6 @@
 // file (FAT through FUSE). The file calls fail through the test program's wraps of them (FileCallFaults.h).
 #include "support/PresetPlugin.h"
 #include "support/PresetSavers.h"
-#include "support/Programs.h"
 #include "support/SaveCheck.h"
 #include "tests/Plug/FileCallFaults.h"
 
@@ -12,8 +11,6 @@
 #include <cerrno>
 #include <string>
 #include <vector>
-
-#include <sys/stat.h>
 
 using namespace plug;
 using namespace plug::test;
@@ -41,8 +38,6 @@ TEST(SaveRoom, OverAFileWhoseFolderTakesNoNewEntryTheFileIsWrittenInPlaceWhenIts
     for (const RoomCase& c : cases)
     {
       SCOPED_TRACE(std::string(s.mName) + ": " + c.mName);
-      TempFolder folder;
-      ASSERT_EQ(::chmod(folder.Path().c_str(), 0777), 0);
       SaveRun run;
       run.mPrepare = [&] {
         Faults().mNewFileError = c.mNewFileError;
@@ -52,7 +47,7 @@ TEST(SaveRoom, OverAFileWhoseFolderTakesNoNewEntryTheFileIsWrittenInPlaceWhenIts
       run.mSaved = c.mReserveError == 0;
       run.mOldMode = 0644; // not the new file's own mode, which a mistaken rename would show
       run.mRoute = Route::kInPlace;
-      ExpectSaved(plug, s, {folder.Path(), "preset"}, folder.File("preset"), true, old, run);
+      ExpectSavedOverAnOldFile(plug, s, old, run);
     }
 }
 
@@ -87,8 +82,6 @@ TEST(SaveRoom, InPlaceWhereATruncateThatDoesNotShrinkIsRefusedTheFileHoldsExactl
       const std::string old = c.mOld == Old::kLonger ? OldFileLongerThanAnySave(savers)
                               : c.mOld == Old::kSame ? std::string(s.mAfter("").size(), 'o')
                                                      : std::string("old\n");
-      TempFolder folder;
-      ASSERT_EQ(::chmod(folder.Path().c_str(), 0777), 0);
       SaveRun run;
       run.mPrepare = [&] {
         Faults().mNewFileError = EPERM;
@@ -96,6 +89,6 @@ TEST(SaveRoom, InPlaceWhereATruncateThatDoesNotShrinkIsRefusedTheFileHoldsExactl
         return true;
       };
       run.mRoute = Route::kInPlace;
-      ExpectSaved(plug, s, {folder.Path(), "preset"}, folder.File("preset"), true, old, run);
+      ExpectSavedOverAnOldFile(plug, s, old, run);
     }
 }

@@ -3,6 +3,7 @@
 
 #include "support/PresetPlugin.h"
 #include "support/PresetSavers.h"
+#include "support/Programs.h"
 #include "support/Unprivileged.h"
 
 #include <gtest/gtest.h>
@@ -181,6 +182,15 @@ inline void ExpectSaved(const PresetPlugin& plug, const Saver& s, const Place& p
                                           : "the old file was written in place, where a new one was to replace it");
     }
   }
+}
+
+/** ExpectSaved over an old file "preset" in a fresh folder that the saving user may add files to. */
+inline void ExpectSavedOverAnOldFile(const PresetPlugin& plug, const Saver& s, const std::string& old,
+                                     const SaveRun& run)
+{
+  TempFolder folder;
+  ASSERT_EQ(::chmod(folder.Path().c_str(), 0777), 0);
+  ExpectSaved(plug, s, {folder.Path(), "preset"}, folder.File("preset"), true, old, run);
 }
 
 } // namespace test
